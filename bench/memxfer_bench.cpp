@@ -59,7 +59,7 @@ void MemXferWholePicture(benchmark::State& state) {
     ResetTransferState();
     xfer_picture_source_for_tests = &CopyOfPicture;
     PrepareXferImage(&transfer_state.mem_stride);
-    source_state.state = 7;
+    source_state.state = TwainState::kTransferring;
     state.ResumeTiming();
     TW_UINT16 rc;
     do {

@@ -16,22 +16,22 @@ TW_UINT16 HandleIdentity(const TripletCall& call) {
       return TWRC_SUCCESS;
     }
     case MSG_OPENDS:
-      if (source_state.state != 3) {
+      if (source_state.state != TwainState::kClosed) {
         return FailWithBox("General failure in response to MSG_OPENDS.  ", TWCC_SEQERROR);
       }
       if (identity == nullptr || call.origin == nullptr) return FailSilently(TWCC_BADVALUE);
       source_state.app_identity = *call.origin;
       source_state.source_identity = *identity;
-      source_state.state = 4;
+      source_state.state = TwainState::kOpen;
       InitCapabilities();
       return TWRC_SUCCESS;
     case MSG_CLOSEDS:
-      if (source_state.state < 4) {
+      if (source_state.state < TwainState::kOpen) {
         return FailWithBox("General failure in response to MSG_CLOSEDS.  ", TWCC_SEQERROR);
       }
       // The window is left alone: a host that closes without disabling keeps it up.
       source_state.app_identity.Id = 0;
-      source_state.state = 3;
+      source_state.state = TwainState::kClosed;
       ReleaseCapabilities();
       return TWRC_SUCCESS;
     default:

@@ -42,7 +42,7 @@ TW_CIEPOINT Point(double x, double y, double z) { return {Fix(x), Fix(y), Fix(z)
 
 TW_UINT16 HandleImageInfo(const TripletCall& call) {
   if (call.msg != MSG_GET) return FailWithBox(kInfoPrefix, TWCC_BADPROTOCOL);
-  if (source_state.state != 6) return FailWithBox(kInfoPrefix, TWCC_SEQERROR);
+  if (source_state.state != TwainState::kXferReady) return FailWithBox(kInfoPrefix, TWCC_SEQERROR);
   if (call.data == nullptr) return FailSilently(TWCC_BADVALUE);
 
   // Told from the capabilities and the reported size: nothing is decoded yet,
@@ -94,7 +94,7 @@ TW_UINT16 HandleImageMemXfer(const TripletCall& call) {
   TW_IMAGEMEMXFER xfer;
   std::memcpy(&xfer, call.data, sizeof xfer);
 
-  if (source_state.state == 6 && transfer_state.mem_position == 0) {
+  if (source_state.state == TwainState::kXferReady && transfer_state.mem_position == 0) {
     transfer_state.mem_stride = 0;
     if (!PrepareXferImage(&transfer_state.mem_stride)) return FailWithBox(kMemXferPrefix, TWCC_OPERATIONERROR);
   }
@@ -121,7 +121,7 @@ TW_UINT16 HandleImageMemXfer(const TripletCall& call) {
   transfer_state.mem_position += xfer.Rows;
   std::memcpy(call.data, &xfer, sizeof xfer);
 
-  source_state.state = 7;
+  source_state.state = TwainState::kTransferring;
   if (!last_strip) return TWRC_SUCCESS;
   transfer_state.mem_position = 0;
   return TWRC_XFERDONE;
@@ -129,13 +129,13 @@ TW_UINT16 HandleImageMemXfer(const TripletCall& call) {
 
 TW_UINT16 HandleImageNativeXfer(const TripletCall& call) {
   if (call.msg != MSG_GET) return FailWithBox(kNativeXferPrefix, TWCC_BADPROTOCOL);
-  if (source_state.state != 6) return FailWithBox(kNativeXferPrefix, TWCC_SEQERROR);
+  if (source_state.state != TwainState::kXferReady) return FailWithBox(kNativeXferPrefix, TWCC_SEQERROR);
   if (call.data == nullptr) return FailSilently(TWCC_BADVALUE);
   PrepareXferImage(nullptr);
   // The host owns the block from here on and frees it with free().
   TW_HANDLE image = TakeXferImage();
   std::memcpy(call.data, &image, sizeof image);
-  source_state.state = 7;
+  source_state.state = TwainState::kTransferring;
   return TWRC_XFERDONE;
 }
 
@@ -152,7 +152,7 @@ TW_UINT16 HandleImageFileXfer(const TripletCall& call) {
   FreeBlock(image);
   if (!written) return TWRC_FAILURE;
   source_state.status.ConditionCode = TWCC_SUCCESS;
-  source_state.state = 7;
+  source_state.state = TwainState::kTransferring;
   return TWRC_XFERDONE;
 }
 

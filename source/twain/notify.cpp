@@ -4,7 +4,7 @@
 #include "twain/source_state.h"
 
 void NotifyXferReady() {
-  source_state.state = 6;
+  source_state.state = TwainState::kXferReady;
   SendDsmNotification(&source_state.source_identity, &source_state.app_identity, MSG_XFERREADY);
 }
 

@@ -5,9 +5,11 @@
 #include "camera/settings.h"
 #include "ui/resources/strings.h"
 
-SourceState source_state = {{}, {}, 3, {TWCC_SUCCESS, 0}, nullptr, nullptr, nullptr};
+SourceState source_state = {{}, {}, TwainState::kClosed, {TWCC_SUCCESS, 0}, nullptr, nullptr, nullptr};
 
-void ResetSourceState() { source_state = SourceState{{}, {}, 3, {TWCC_SUCCESS, 0}, nullptr, nullptr, nullptr}; }
+void ResetSourceState() {
+  source_state = SourceState{{}, {}, TwainState::kClosed, {TWCC_SUCCESS, 0}, nullptr, nullptr, nullptr};
+}
 
 bool InitSourceAtLoad(void* instance) {
   if (instance == nullptr) return false;

@@ -3,10 +3,20 @@
 
 #include "twain/twain.h"
 
+// Where the connection stands, by the standard's numbers: the source is only
+// ever seen in states 3 to 7.
+enum class TwainState : int {
+  kClosed = 3,        // loaded, no application has opened it
+  kOpen = 4,          // MSG_OPENDS: capabilities can be negotiated
+  kEnabled = 5,       // MSG_ENABLEDS: the user interface is up
+  kXferReady = 6,     // MSG_XFERREADY sent: the host may ask for pictures
+  kTransferring = 7,  // a picture is being handed over
+};
+
 struct SourceState {
   TW_IDENTITY source_identity;  // reported for DAT_IDENTITY; the DSM's copy after MSG_OPENDS
   TW_IDENTITY app_identity;     // Id 0 means no application is connected
-  int state;                    // TWAIN state 3 to 7
+  TwainState state;
   TW_STATUS status;             // condition of the last failure, read and cleared by DAT_STATUS
   void* main_window;            // the window made at MSG_ENABLEDS, or null
   void* owner_window;           // hParent of the last MSG_ENABLEDS: owner of every error box

@@ -9,7 +9,7 @@ constexpr char kEnablePrefix[] = "General failure in response to MSG_ENABLEDS.  
 constexpr char kDisablePrefix[] = "General failure in response to MSG_DISABLEDS.  ";
 
 TW_UINT16 Enable(const TripletCall& call) {
-  if (source_state.state != 4) return FailWithBox(kEnablePrefix, TWCC_SEQERROR);
+  if (source_state.state != TwainState::kOpen) return FailWithBox(kEnablePrefix, TWCC_SEQERROR);
   auto* ui = static_cast<TW_USERINTERFACE*>(call.data);
   if (ui == nullptr) return FailSilently(TWCC_BADVALUE);
 
@@ -26,20 +26,20 @@ TW_UINT16 Enable(const TripletCall& call) {
 
   source_state.main_window = window;
   ShowMainWindow(window);
-  source_state.state = 5;
+  source_state.state = TwainState::kEnabled;
   // The source cannot run without its window; a host that asked for none is told so.
   return ui->ShowUI ? TWRC_SUCCESS : TWRC_CHECKSTATUS;
 }
 
 TW_UINT16 Disable() {
-  if (source_state.state < 5) return FailWithBox(kDisablePrefix, TWCC_SEQERROR);
+  if (source_state.state < TwainState::kEnabled) return FailWithBox(kDisablePrefix, TWCC_SEQERROR);
   if (source_state.main_window != nullptr) {
     if (!MainWindowThreadOk()) return FailWithBox(kDisablePrefix, TWCC_OPERATIONERROR);
     ReleaseMainWindow();
     DestroyMainWindow(source_state.main_window);
     source_state.main_window = nullptr;
   }
-  source_state.state = 4;
+  source_state.state = TwainState::kOpen;
   return TWRC_SUCCESS;
 }
 

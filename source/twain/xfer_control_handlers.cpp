@@ -20,7 +20,7 @@ constexpr char kSetupFilePrefix[] = "General failure in response to DAT_SETUPFIL
 constexpr char kCreateFilePrefix[] = "Unable to create file <<DAT_SETUPFILEXFER>>";
 constexpr char kXferGroupPrefix[] = "General failure in response to DAT_XFERGROUP, not supported.  ";
 
-bool SetupState() { return source_state.state >= 4 && source_state.state <= 6; }
+bool SetupState() { return source_state.state >= TwainState::kOpen && source_state.state <= TwainState::kXferReady; }
 
 TW_UINT16 PendingCount() {
   return static_cast<TW_UINT16>(transfer_state.pending_count > 0xFFFF ? 0xFFFF : transfer_state.pending_count);
@@ -37,8 +37,8 @@ TW_UINT16 EndXfer(void* data) {
   WriteCount(data, PendingCount());
   NextSelectedPicture();
   TW_UINT16 result = TWRC_SUCCESS;
-  if (source_state.state == 7) {
-    source_state.state = 6;
+  if (source_state.state == TwainState::kTransferring) {
+    source_state.state = TwainState::kXferReady;
   } else {
     result = FailWithBox(kPendingPrefix, TWCC_SEQERROR);
   }
@@ -53,17 +53,19 @@ TW_UINT16 EndXfer(void* data) {
 TW_UINT16 HandlePendingXfers(const TripletCall& call) {
   switch (call.msg) {
     case MSG_GET:
-      if (source_state.state < 4) return FailWithBox(kPendingPrefix, TWCC_SEQERROR);
+      if (source_state.state < TwainState::kOpen) return FailWithBox(kPendingPrefix, TWCC_SEQERROR);
       if (call.data == nullptr) return FailSilently(TWCC_BADVALUE);
       WriteCount(call.data, PendingCount());
       return TWRC_SUCCESS;
     case MSG_ENDXFER:
       return EndXfer(call.data);
     case MSG_RESET:
-      if (source_state.state != 6 && source_state.state != 7) return FailWithBox(kPendingPrefix, TWCC_SEQERROR);
+      if (source_state.state != TwainState::kXferReady && source_state.state != TwainState::kTransferring) {
+        return FailWithBox(kPendingPrefix, TWCC_SEQERROR);
+      }
       EndCurrentXfer();
       transfer_state.pending_count = 0;
-      source_state.state = 5;
+      source_state.state = TwainState::kEnabled;
       WriteCount(call.data, 0);
       return TWRC_SUCCESS;
     default:

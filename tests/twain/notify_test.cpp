@@ -14,11 +14,11 @@ namespace {
 
 TEST(Notify, NotificationsReachTheHostThroughTheDsm) {
   TestHost host;  // registers the host's callback with the built DSM
-  source_state.state = 5;
+  source_state.state = TwainState::kEnabled;
   NotifyXferReady();
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   NotifyCloseDSReq();
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   ResetSourceState();
 }
@@ -27,9 +27,9 @@ TEST(Notify, AMissingDsmIsASilentNoOp) {
   const char* saved = std::getenv("SNAPSRC_DSM");
   std::string keep = saved ? saved : "";
   setenv("SNAPSRC_DSM", "/nonexistent/libtwaindsm.so.2", 1);
-  source_state.state = 5;
+  source_state.state = TwainState::kEnabled;
   NotifyXferReady();
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   NotifyCloseDSReq();
   setenv("SNAPSRC_DSM", keep.c_str(), 1);
   ResetSourceState();

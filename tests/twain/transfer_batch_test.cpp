@@ -114,7 +114,7 @@ class TransferBatch : public CameraFixture {
   TW_UINT16 EndXfer() {
     TW_PENDINGXFERS pending{0xBEEF, 0};
     EXPECT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
-    EXPECT_EQ(source_state.state, 6);
+    EXPECT_EQ(source_state.state, TwainState::kXferReady);
     return pending.Count;
   }
 
@@ -140,7 +140,7 @@ TEST_F(TransferBatch, ThreePhotosOnceWithEachMechanism) {
   ProgressBegin(3);
   TestHost::Notifications().clear();
   ASSERT_EQ(StartTransferBatch(), 3);
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(picture_table.current_picture, 0);
 
   // Record 0, native: the same DIB, which the host frees.
@@ -220,7 +220,7 @@ TEST_F(TransferBatch, ThreePhotosOnceWithEachMechanism) {
   // The last end: the window drops the progress dialog and asks the host to close.
   EXPECT_EQ(EndXfer(), 0);
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
   EXPECT_EQ(progress_state.done, 3);
   EXPECT_TRUE(Boxes().empty());

@@ -65,7 +65,7 @@ class Transfer : public ::testing::Test {
   // A batch of `count` selected photos, started as the transfer button starts it.
   void StartBatch(int count, int width, int height, const std::vector<int>& unselected = {}) {
     FillPictureTable(count, width, height, unselected);
-    source_state.state = 5;
+    source_state.state = TwainState::kEnabled;
     StartTransferBatch();
     TestHost::Notifications().clear();
   }
@@ -124,7 +124,7 @@ TEST_F(Transfer, MemoryTransferOf640x480TakesFifteenCallsTopRowFirst) {
     EXPECT_EQ(TW_UINT32{xfer.Rows}, static_cast<TW_UINT32>(rows));
     EXPECT_EQ(TW_UINT32{xfer.BytesWritten}, rows * 1920u);
     ExpectStripRows(buffer, 0, 640, top, rows, 1920);
-    EXPECT_EQ(source_state.state, 7);
+    EXPECT_EQ(source_state.state, TwainState::kTransferring);
     top += rows;
   }
   EXPECT_EQ(top, 480);
@@ -141,7 +141,7 @@ TEST_F(Transfer, BufferShorterThanARowReceivesNothingAndTheNextCallStartsAtTheTo
     EXPECT_EQ(TW_UINT32{xfer.BytesWritten}, 0u);
     EXPECT_EQ(TW_UINT32{xfer.Rows}, 0u);
     EXPECT_EQ(TW_UINT32{xfer.YOffset}, 0u);
-    EXPECT_EQ(source_state.state, 7);
+    EXPECT_EQ(source_state.state, TwainState::kTransferring);
   }
   EXPECT_EQ(std::vector<uint8_t>(8 * 120, 0xEE), buffer);
   // 2.5 rows of room: two rows per call.
@@ -203,7 +203,7 @@ TEST_F(Transfer, AfterTheLastStripAndBeforeEndXferNothingMoreIsWritten) {
     EXPECT_EQ(TW_UINT32{xfer.YOffset}, 0u);
   }
   EXPECT_EQ(again, std::vector<uint8_t>(4 * 24, 0xEE));
-  EXPECT_EQ(source_state.state, 7);
+  EXPECT_EQ(source_state.state, TwainState::kTransferring);
   EXPECT_EQ(FakeDecoder::calls, 1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(Transfer, EndXferInTheMiddleOfAMemoryTransferThenANewBatchStartsAfresh) {
   TW_UINT16 count = 0;
   ASSERT_EQ(EndXfer(&count), TWRC_SUCCESS);
   EXPECT_EQ(count, 1);
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(transfer_state.image, nullptr);
 
   StartBatch(2, 16, 8);
@@ -256,11 +256,11 @@ TEST_F(Transfer, ResetInState7EmptiesTheBatch) {
   TW_HANDLE image = nullptr;
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_XFERDONE);
   std::free(image);
-  ASSERT_EQ(source_state.state, 7);
+  ASSERT_EQ(source_state.state, TwainState::kTransferring);
   TW_PENDINGXFERS pending{0xBEEF, 0};
   ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS);
   EXPECT_EQ(pending.Count, 0);
-  EXPECT_EQ(source_state.state, 5);
+  EXPECT_EQ(source_state.state, TwainState::kEnabled);
   pending.Count = 0xBEEF;
   ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, &pending), TWRC_SUCCESS);
   EXPECT_EQ(pending.Count, 0);
@@ -272,7 +272,7 @@ TEST_F(Transfer, EndXferOutsideState7StillEndsTheTransfer) {
   std::vector<uint8_t> buffer(2 * 24);
   TW_IMAGEMEMXFER xfer;
   ASSERT_EQ(MemXfer(xfer, buffer.data(), buffer.size()), TWRC_SUCCESS);
-  source_state.state = 6;  // as if the host had lost track
+  source_state.state = TwainState::kXferReady;  // as if the host had lost track
   TW_UINT16 count = 0;
   EXPECT_EQ(EndXfer(&count), TWRC_FAILURE);
   EXPECT_EQ(host.LastBoxText(), std::string(kPendingPrefix) + kSeqError);
@@ -280,7 +280,7 @@ TEST_F(Transfer, EndXferOutsideState7StillEndsTheTransfer) {
   EXPECT_EQ(picture_table.current_picture, 1);
   EXPECT_EQ(transfer_state.image, nullptr);
   EXPECT_EQ(transfer_state.mem_position, 0u);
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
 }
 
 TEST_F(Transfer, NativeTransferHandsTheDecodedDibToTheHost) {
@@ -291,7 +291,7 @@ TEST_F(Transfer, NativeTransferHandsTheDecodedDibToTheHost) {
   void* expected = MakeFakeDib(0, 24, 10);
   EXPECT_EQ(std::memcmp(image, expected, 40 + 72 * 10), 0);
   EXPECT_EQ(transfer_state.image, nullptr);  // the host owns it now
-  EXPECT_EQ(source_state.state, 7);
+  EXPECT_EQ(source_state.state, TwainState::kTransferring);
   std::free(image);
   FreeBlock(expected);
   EXPECT_EQ(progress_state.done, 1);
@@ -301,7 +301,7 @@ TEST_F(Transfer, PastTheTableTheHostIsTold320x240AndGetsANullHandle) {
   xfer_picture_source_for_tests = nullptr;  // what decoding itself says
   FillPictureTable(2, 640, 480);
   picture_table.current_picture = 2;
-  source_state.state = 6;
+  source_state.state = TwainState::kXferReady;
   TW_UINT16 rc;
   TW_IMAGEINFO info = ImageInfo(&rc);
   ASSERT_EQ(rc, TWRC_SUCCESS);
@@ -310,7 +310,7 @@ TEST_F(Transfer, PastTheTableTheHostIsTold320x240AndGetsANullHandle) {
   TW_HANDLE image = reinterpret_cast<TW_HANDLE>(1);
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_XFERDONE);
   EXPECT_EQ(image, nullptr);
-  EXPECT_EQ(source_state.state, 7);
+  EXPECT_EQ(source_state.state, TwainState::kTransferring);
   EXPECT_EQ(progress_state.done, 1);  // a step also for nothing decoded
 }
 
@@ -361,12 +361,12 @@ TEST_F(Transfer, FileTransferWritesABmpWhateverFormatWasAsked) {
   TW_SETUPFILEXFER setup{};
   std::snprintf(setup.FileName, sizeof setup.FileName, "%s", dir.File("picture.tif").c_str());
   setup.Format = TWFF_TIFF;
-  source_state.state = 4;
+  source_state.state = TwainState::kOpen;
   ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
 
   StartBatch(1, 640, 480);
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
-  EXPECT_EQ(source_state.state, 7);
+  EXPECT_EQ(source_state.state, TwainState::kTransferring);
   EXPECT_EQ(source_state.status.ConditionCode, TWCC_SUCCESS);
 
   const std::string file = ReadTextFile(dir.File("picture.tif"));
@@ -390,10 +390,10 @@ TEST_F(Transfer, FileTransferWithoutAPictureFailsWithoutABox) {
   std::snprintf(transfer_state.file_name, sizeof transfer_state.file_name, "%s", dir.File("x.bmp").c_str());
   FillPictureTable(1, 8, 4);
   picture_table.current_picture = 1;
-  source_state.state = 6;
+  source_state.state = TwainState::kXferReady;
   EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
   EXPECT_EQ(source_state.status.ConditionCode, TWCC_OPERATIONERROR);
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_TRUE(host.Boxes().empty());
 }
 
@@ -403,7 +403,7 @@ TEST_F(Transfer, FileTransferThatCannotWriteItsFileIsNoSuccess) {
     std::snprintf(transfer_state.file_name, sizeof transfer_state.file_name, "%s", name);
     EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE) << name;
     EXPECT_EQ(source_state.status.ConditionCode, TWCC_OPERATIONERROR);
-    EXPECT_EQ(source_state.state, 6);
+    EXPECT_EQ(source_state.state, TwainState::kXferReady);
     EXPECT_EQ(transfer_state.image, nullptr);  // nothing is left behind
   }
   EXPECT_TRUE(host.Boxes().empty());
@@ -412,13 +412,13 @@ TEST_F(Transfer, FileTransferThatCannotWriteItsFileIsNoSuccess) {
 TEST_F(Transfer, MemoryTransferWithoutAPictureIsAnOperationError) {
   FillPictureTable(1, 8, 4);
   picture_table.current_picture = 1;
-  source_state.state = 6;
+  source_state.state = TwainState::kXferReady;
   std::vector<uint8_t> buffer(1000);
   TW_IMAGEMEMXFER xfer;
   EXPECT_EQ(MemXfer(xfer, buffer.data(), buffer.size()), TWRC_FAILURE);
   EXPECT_EQ(host.LastBoxText(), std::string(kMemPrefix) + kOperationError);
   EXPECT_EQ(source_state.status.ConditionCode, TWCC_OPERATIONERROR);
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
 }
 
 TEST_F(Transfer, APictureClaimingMoreRowsThanItHoldsIsNeverRead) {
@@ -450,7 +450,7 @@ TEST_F(Transfer, BatchOfThreeCountsDownThenTheWindowAsksTheHostToClose) {
   OpenProgressDialog(source_state.main_window);
   ProgressBegin(3);
   ASSERT_EQ(StartTransferBatch(), 3);
-  EXPECT_EQ(source_state.state, 6);
+  EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY}));
 
   for (TW_UINT16 expected : {2, 1, 0}) {
@@ -466,7 +466,7 @@ TEST_F(Transfer, BatchOfThreeCountsDownThenTheWindowAsksTheHostToClose) {
     TW_UINT16 count = 0xFFFF;
     ASSERT_EQ(EndXfer(&count), TWRC_SUCCESS);
     EXPECT_EQ(count, expected);
-    EXPECT_EQ(source_state.state, 6);
+    EXPECT_EQ(source_state.state, TwainState::kXferReady);
   }
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
@@ -485,16 +485,16 @@ TEST_F(Transfer, EndXferReachingZeroWithoutAWindowSendsNothing) {
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(TestHost::Notifications().empty());
   // The count never goes below zero.
-  source_state.state = 7;
+  source_state.state = TwainState::kTransferring;
   ASSERT_EQ(EndXfer(&count), TWRC_SUCCESS);
   EXPECT_EQ(count, 0);
 }
 
 TEST_F(Transfer, StartingWithNothingSelectedTellsTheHostNothing) {
   FillPictureTable(3, 8, 4, {0, 1, 2});
-  source_state.state = 5;
+  source_state.state = TwainState::kEnabled;
   EXPECT_EQ(StartTransferBatch(), 0);
-  EXPECT_EQ(source_state.state, 5);
+  EXPECT_EQ(source_state.state, TwainState::kEnabled);
   EXPECT_TRUE(TestHost::Notifications().empty());
 }
 
