@@ -9,6 +9,7 @@
 #include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
 #include "camera/whole_file.h"
+#include "platform/little_endian.h"
 #include "platform/memory.h"
 
 ImageAdjustments image_adjustments;
@@ -24,20 +25,6 @@ constexpr int kThumbnailWidth = 80;
 constexpr int kThumbnailHeight = 60;
 // The trailer the camera sends after the mosaic: gains, frame number, check.
 constexpr std::size_t kRawTrailerSize = 4;
-// What the library's resampler accepts; anything beyond is no bitmap of ours.
-constexpr int kLargestSide = 16384;
-
-int32_t Get32(const void* block, std::size_t offset) {
-  uint32_t v = 0;
-  const auto* p = static_cast<const uint8_t*>(block) + offset;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
-void Put32(void* block, std::size_t offset, uint32_t v) {
-  auto* p = static_cast<uint8_t*>(block) + offset;
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 std::size_t PixelBytes(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
@@ -46,9 +33,7 @@ std::size_t PixelBytes(int width, int height) {
 // A block we can read as a packed bitmap of the given size: the header says
 // so and the block really holds every row.
 bool IsBitmapOfSize(void* bitmap, int width, int height) {
-  if (bitmap == nullptr || BlockSize(bitmap) < kBitmapHeaderSize) return false;
-  if (BitmapWidth(bitmap) != width || BitmapHeight(bitmap) != height) return false;
-  return BlockSize(bitmap) >= kBitmapHeaderSize + PixelBytes(width, height);
+  return IsSoundBitmap(bitmap) && BitmapWidth(bitmap) == width && BitmapHeight(bitmap) == height;
 }
 
 // A new bitmap with `source`'s header and the given size; its pixels are zero.
@@ -57,9 +42,10 @@ void* NewBitmapLike(const void* source, int width, int height) {
   void* block = AllocBlock(kBitmapHeaderSize + pixels);
   if (block == nullptr) return nullptr;
   std::memcpy(block, source, kBitmapHeaderSize);
-  Put32(block, kWidthOffset, static_cast<uint32_t>(width));
-  Put32(block, kHeightOffset, static_cast<uint32_t>(height));
-  Put32(block, kImageSizeOffset, static_cast<uint32_t>(pixels));
+  auto* header = static_cast<uint8_t*>(block);
+  StoreLe32(header + kWidthOffset, static_cast<uint32_t>(width));
+  StoreLe32(header + kHeightOffset, static_cast<uint32_t>(height));
+  StoreLe32(header + kImageSizeOffset, static_cast<uint32_t>(pixels));
   return block;
 }
 
@@ -67,44 +53,52 @@ uint8_t* Pixels(void* bitmap) { return static_cast<uint8_t*>(bitmap) + kBitmapHe
 
 }  // namespace
 
-int32_t BitmapWidth(const void* bitmap) { return bitmap == nullptr ? 0 : Get32(bitmap, kWidthOffset); }
-int32_t BitmapHeight(const void* bitmap) { return bitmap == nullptr ? 0 : Get32(bitmap, kHeightOffset); }
-
 std::size_t BarFileBytes(int width, int height) {
   if (width <= 0 || height <= 0) return 0;
   return kBarDataOffset + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + kRawTrailerSize;
 }
 
-void* DecodeBarData(PictureRecord& record, uint8_t* data, std::size_t length) {
-  if (data == nullptr) return nullptr;
+uint8_t* PrepareRawFrame(PictureRecord& record, uint8_t* data, std::size_t length) {
   // The library reads w x h + 4 bytes on the strength of the record alone, so
   // a file cut short (a full disk during the download, a foreign "bar_path")
   // never reaches it, and neither does a record without a size.
   const std::size_t needed = BarFileBytes(record.width, record.height);
-  if (needed == 0 || length < needed) return nullptr;
+  if (data == nullptr || needed == 0 || length < needed) return nullptr;
+  uint8_t* raw = data + kBarDataOffset;
+  if (record.narrow) ExchangeRowPairs(raw, record.width, record.height);
+  record.record_size = kPictureRecordSize;
+  record.model = camera_state.camera_model;
+  return raw;
+}
 
+LibraryAdjustments::LibraryAdjustments(PictureRecord& record)
+    : record_(record),
+      adjust_{image_adjustments.brightness * 0.01, image_adjustments.contrast * 0.01,
+              image_adjustments.quality * 0.01} {
+  record_.adjust = adjust_;
+}
+
+LibraryAdjustments::~LibraryAdjustments() { record_.adjust = nullptr; }
+
+void* DecodeBarData(PictureRecord& record, uint8_t* data, std::size_t length) {
+  uint8_t* raw = PrepareRawFrame(record, data, length);
+  if (raw == nullptr) return nullptr;
   record.param11_flag = data[kBarParam11FlagOffset];
   record.param20 = data[kBarParam20Offset];
   if (data[kBarModeOffset] != kBarModeUnchanged) record.mode = data[kBarModeOffset];
-
-  uint8_t* raw = data + kBarDataOffset;
-  if (record.narrow) ExchangeRowPairs(raw, record.width, record.height);
-
-  record.record_size = kPictureRecordSize;
-  record.model = camera_state.camera_model;
   if (imaging_library.IP_hDIB == nullptr) return nullptr;
 
-  const double adjust[3] = {image_adjustments.brightness * 0.01, image_adjustments.contrast * 0.01,
-                            image_adjustments.quality * 0.01};
-  record.adjust = adjust;
-  void* bitmap = imaging_library.IP_hDIB(&record, raw);
-  record.adjust = nullptr;
+  void* bitmap = nullptr;
+  {
+    const LibraryAdjustments adjustments(record);
+    bitmap = imaging_library.IP_hDIB(&record, raw);
+  }
   if (bitmap == nullptr) return nullptr;
 
   // Everyone after us trusts the header for the size of the rows; a library
   // that answers with another size than the picture's is not believed.
   const int64_t rows = static_cast<int64_t>(record.height) * (record.half_height ? 2 : 1);
-  if (rows > kLargestSide || !IsBitmapOfSize(bitmap, record.width, static_cast<int>(rows))) {
+  if (rows > kLargestBitmapSide || !IsBitmapOfSize(bitmap, record.width, static_cast<int>(rows))) {
     FreeBlock(bitmap);
     return nullptr;
   }
@@ -172,8 +166,7 @@ void* UpscalePicture(void* bitmap) {
   const int height = BitmapHeight(bitmap);
   // A block that is no bitmap of ours (a top-down or empty one, or one whose
   // rows are not all there) is handed back as it came rather than read.
-  if (width <= 0 || height <= 0 || width > kLargestSide / 2 || height > kLargestSide / 2 ||
-      !IsBitmapOfSize(bitmap, width, height)) {
+  if (width > kLargestBitmapSide / 2 || height > kLargestBitmapSide / 2 || !IsSoundBitmap(bitmap)) {
     return bitmap;
   }
   const int new_width = UpscaledWidth(width);

@@ -1,14 +1,12 @@
 // Turning stored pictures into bitmaps. Nothing decoded is kept: every call
-// reads the .bar file again and the caller owns the bitmap it gets back.
-//
-// A packed bitmap is one movable memory block (platform/memory.h): a 40-byte
-// BITMAPINFOHEADER followed at once by bottom-up rows of blue, green, red,
-// exactly 3 x width bytes each, no colour table.
+// reads the .bar file again and the caller owns the packed bitmap
+// (camera/packed_bitmap.h) it gets back.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "camera/packed_bitmap.h"
 #include "camera/picture_record.h"
 
 // The user's adjustments, in percent, and the size switches. They live as long
@@ -41,6 +39,26 @@ std::size_t BarFileBytes(int width, int height);
 // of the record's size.
 void* DecodeBarData(PictureRecord& record, uint8_t* data, std::size_t length);
 
+// What every decoding of a raw frame does before the library sees it: checks
+// that the `length` bytes at `data` (a .bar file) hold the whole frame the
+// record promises, puts narrow rows back in order and fills in the record's
+// fields the library reads. The mosaic, or null when the data falls short.
+uint8_t* PrepareRawFrame(PictureRecord& record, uint8_t* data, std::size_t length);
+
+// The user's adjustments, handed to the library through `record` for as long
+// as this lives.
+class LibraryAdjustments {
+ public:
+  explicit LibraryAdjustments(PictureRecord& record);
+  ~LibraryAdjustments();
+  LibraryAdjustments(const LibraryAdjustments&) = delete;
+  LibraryAdjustments& operator=(const LibraryAdjustments&) = delete;
+
+ private:
+  PictureRecord& record_;
+  double adjust_[3];
+};
+
 // The k-th item (photo or clip start); `current_picture` is left as it was.
 void* DecodeItem(int k);
 
@@ -59,7 +77,3 @@ int UpscaledHeight(int height);
 float ReportedWidth();
 float ReportedHeight();
 
-// Reading a packed bitmap's header fields (little-endian, offsets 4, 8, 20).
-constexpr int kBitmapHeaderSize = 40;
-int32_t BitmapWidth(const void* bitmap);
-int32_t BitmapHeight(const void* bitmap);

@@ -1,22 +1,40 @@
 #include "export/bmp_writer.h"
 
 #include <cstdio>
+#include <iterator>
+#include <limits>
+
+#include "camera/packed_bitmap.h"
+#include "platform/little_endian.h"
+#include "platform/memory.h"
+#include "platform/plain_files.h"
 
 namespace {
 
 std::size_t PaddedRow(int width) { return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4; }
 
-void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
+void AddFileHeader(LeWriter& out, uint32_t file_bytes, uint32_t bits_offset) {
+  out.U8('B');
+  out.U8('M');
+  out.U32(file_bytes);
+  out.U16(0);  // reserved
+  out.U16(0);
+  out.U32(bits_offset);
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+void AddInfoHeader(LeWriter& out, int width, int height, uint32_t image_bytes) {
+  out.U32(kBitmapHeaderSize);  // header size
+  out.U32(static_cast<uint32_t>(width));
+  out.U32(static_cast<uint32_t>(height));
+  out.U16(1);   // planes
+  out.U16(24);  // bits per pixel
+  out.U32(0);   // uncompressed
+  out.U32(image_bytes);
+  out.U32(0);  // resolution, both ways
+  out.U32(0);
+  out.U32(0);  // colours used
+  out.U32(0);  // colours important
 }
-
-// Photos are at most 4096 pixels a side, far below what 32-bit sizes hold.
-constexpr int kMaxSide = 16384;
 
 }  // namespace
 
@@ -27,34 +45,20 @@ std::size_t BmpFileBytes(int width, int height) {
 
 std::vector<uint8_t> BuildBmpHeader(int width, int height) {
   const uint32_t image = static_cast<uint32_t>(BmpFileBytes(width, height) - kBmpHeaderBytes);
-  std::vector<uint8_t> out;
-  out.reserve(kBmpHeaderBytes);
-  out.push_back('B');
-  out.push_back('M');
-  PutU32(out, static_cast<uint32_t>(kBmpHeaderBytes) + image);
-  PutU16(out, 0);
-  PutU16(out, 0);
-  PutU32(out, static_cast<uint32_t>(kBmpHeaderBytes));
-  PutU32(out, 40);
-  PutU32(out, static_cast<uint32_t>(width));
-  PutU32(out, static_cast<uint32_t>(height));
-  PutU16(out, 1);
-  PutU16(out, 24);
-  PutU32(out, 0);  // uncompressed
-  PutU32(out, image);
-  PutU32(out, 0);  // resolution, both ways
-  PutU32(out, 0);
-  PutU32(out, 0);  // colours used
-  PutU32(out, 0);  // colours important
-  return out;
+  LeWriter out(kBmpHeaderBytes);
+  AddFileHeader(out, static_cast<uint32_t>(kBmpHeaderBytes) + image, static_cast<uint32_t>(kBmpHeaderBytes));
+  AddInfoHeader(out, width, height, image);
+  return out.Take();
 }
 
-int WriteBmpFile(const char* path, const uint8_t* bits, int width, int height) {
-  if (path == nullptr || bits == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-    return 0;
+bool WriteBmpFile(const char* path, const uint8_t* bits, int width, int height) {
+  // Up to the largest side, every size fits the header's 32-bit fields.
+  if (path == nullptr || bits == nullptr || width <= 0 || height <= 0 || width > kLargestBitmapSide ||
+      height > kLargestBitmapSide) {
+    return false;
   }
   std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return 0;
+  if (file == nullptr) return false;
   const std::vector<uint8_t> header = BuildBmpHeader(width, height);
   bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
   const std::size_t row = static_cast<std::size_t>(width) * 3;
@@ -72,5 +76,35 @@ int WriteBmpFile(const char* path, const uint8_t* bits, int width, int height) {
   // A full disk often shows only when the buffered tail goes out.
   if (std::fflush(file) != 0) ok = false;
   if (std::fclose(file) != 0) ok = false;
-  return ok ? 1 : 0;
+  return ok;
+}
+
+uint64_t BmpFileSize(const uint8_t* dib_header) {
+  const DibHeader h = ReadDibHeader(dib_header);
+  if (h.width <= 0 || h.height <= 0 || h.bit_count == 0) return 0;
+  const uint64_t words_per_row = DibRowStride(h) / 4;
+  return kBmpHeaderBytes +
+         4 * (static_cast<uint64_t>(h.colours_used) + words_per_row * static_cast<uint64_t>(h.height));
+}
+
+bool WriteDibAsBmp(void* image, const char* file_name) {
+  if (image == nullptr) return false;
+  const std::size_t block = BlockSize(image);
+  if (block < kBitmapHeaderSize) return false;
+  auto* dib = static_cast<const uint8_t*>(LockBlock(image));
+  if (dib == nullptr) return false;
+  const uint64_t file_size = BmpFileSize(dib);
+  // The header decides how much is written: never more than the block holds.
+  bool ok = file_size != 0 && file_size <= std::numeric_limits<uint32_t>::max() &&
+            file_size - kBmpFileHeaderBytes <= block;
+  if (ok) {
+    LeWriter header(kBmpFileHeaderBytes);
+    AddFileHeader(header, static_cast<uint32_t>(file_size),
+                  static_cast<uint32_t>(kBmpHeaderBytes + 4 * uint64_t{ReadDibHeader(dib).colours_used}));
+    const FilePiece pieces[] = {{header.bytes().data(), header.size()},
+                                {dib, static_cast<std::size_t>(file_size - kBmpFileHeaderBytes)}};
+    ok = WriteFilePieces(file_name, pieces, std::size(pieces));
+  }
+  UnlockBlock(image);
+  return ok;
 }

@@ -63,7 +63,7 @@ bool WritePhotoFile(const std::string& path, int save_type, uint8_t* bits, int w
   if (temporary.empty()) return false;
   bool written = save_type == 1
                      ? SaveJpegFile(temporary.c_str(), bits, static_cast<unsigned>(width), static_cast<unsigned>(height))
-                     : WriteBmpFile(temporary.c_str(), bits, width, height) == 1;
+                     : WriteBmpFile(temporary.c_str(), bits, width, height);
   if (!written) {
     DiscardTemporaryFile(temporary);
     return false;
@@ -82,12 +82,9 @@ bool SaveCurrentPhoto(const std::string& path) {
   if (bitmap == nullptr) return false;
   bool written = false;
   auto* header = static_cast<uint8_t*>(LockBlock(bitmap));
-  const int32_t width = BitmapWidth(header);
-  const int32_t height = BitmapHeight(header);
-  // The block must hold every row the header promises.
-  if (width > 0 && height > 0 && width <= 16384 && height <= 16384 &&
-      BlockSize(bitmap) >= kBitmapHeaderSize + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
-    written = WritePhotoFile(path, save_target.save_type, header + kBitmapHeaderSize, width, height);
+  if (IsSoundBitmap(bitmap)) {
+    written = WritePhotoFile(path, save_target.save_type, header + kBitmapHeaderSize, BitmapWidth(header),
+                             BitmapHeight(header));
   }
   UnlockBlock(bitmap);
   FreeBlock(bitmap);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "camera/decoding.h"
+#include "export/bmp_writer.h"
 #include "platform/memory.h"
 #include "twain/capability_table.h"
 #include "twain/fix32.h"

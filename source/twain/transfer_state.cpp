@@ -2,13 +2,12 @@
 
 #include <bit>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 #include "camera/decoding.h"
+#include "camera/packed_bitmap.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
-#include "platform/plain_files.h"
 #include "twain/notify.h"
 #include "ui/progress.h"
 
@@ -16,48 +15,6 @@ TransferState transfer_state;
 XferPictureSource xfer_picture_source_for_tests = nullptr;
 
 namespace {
-
-constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::size_t kFileHeaderSize = 14;
-
-uint32_t ReadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void WriteLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// The fields of a BITMAPINFOHEADER the transfer reads.
-struct DibHeader {
-  int32_t width;
-  int32_t height;  // positive: rows stored bottom-up
-  uint16_t bit_count;
-  uint32_t colours_used;
-};
-
-DibHeader ReadDibHeader(const uint8_t* dib) {
-  return {static_cast<int32_t>(ReadLe32(dib + 4)), static_cast<int32_t>(ReadLe32(dib + 8)), ReadLe16(dib + 14),
-          ReadLe32(dib + 32)};
-}
-
-// Entries of the colour table between the header and the rows.
-uint64_t ColourTableEntries(const DibHeader& h) {
-  if (h.colours_used != 0) return h.colours_used;
-  switch (h.bit_count) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
-  }
-}
-
-uint64_t RowStride(const DibHeader& h) {
-  return (static_cast<uint64_t>(h.bit_count) * static_cast<uint64_t>(h.width) + 31) / 32 * 4;
-}
 
 void ForgetRows() {
   transfer_state.image_lock = nullptr;
@@ -81,12 +38,12 @@ void ReleaseImage() {
 bool LockImage() {
   void* image = transfer_state.image;
   const std::size_t block = BlockSize(image);
-  if (block < kInfoHeaderSize) return false;
+  if (block < kBitmapHeaderSize) return false;
   auto* dib = static_cast<uint8_t*>(LockBlock(image));
   if (dib == nullptr) return false;
   const DibHeader h = ReadDibHeader(dib);
-  const uint64_t stride = RowStride(h);
-  const uint64_t offset = kInfoHeaderSize + 4 * ColourTableEntries(h);
+  const uint64_t stride = DibRowStride(h);
+  const uint64_t offset = DibBitsOffset(h);
   const bool sound = h.width > 0 && h.height > 0 && h.bit_count > 0 && h.bit_count <= 32 &&
                      stride <= std::numeric_limits<uint32_t>::max() &&
                      offset + stride * static_cast<uint64_t>(h.height) <= block;
@@ -207,32 +164,4 @@ bool CopyImageStrip(uint8_t* destination, uint32_t length, uint32_t* bytes_writt
     }
   }
   return true;
-}
-
-uint64_t BmpFileSize(const uint8_t* dib_header) {
-  const DibHeader h = ReadDibHeader(dib_header);
-  if (h.width <= 0 || h.height <= 0 || h.bit_count == 0) return 0;
-  const uint64_t words_per_row = RowStride(h) / 4;
-  return 54 + 4 * (static_cast<uint64_t>(h.colours_used) + words_per_row * static_cast<uint64_t>(h.height));
-}
-
-bool WriteDibAsBmp(void* image, const char* file_name) {
-  if (image == nullptr) return false;
-  const std::size_t block = BlockSize(image);
-  if (block < kInfoHeaderSize) return false;
-  auto* dib = static_cast<const uint8_t*>(LockBlock(image));
-  if (dib == nullptr) return false;
-  const uint64_t file_size = BmpFileSize(dib);
-  // The header decides how much is written: never more than the block holds.
-  bool ok = file_size != 0 && file_size <= std::numeric_limits<uint32_t>::max() &&
-            file_size - kFileHeaderSize <= block;
-  if (ok) {
-    uint8_t header[kFileHeaderSize] = {'B', 'M'};
-    WriteLe32(header + 2, static_cast<uint32_t>(file_size));
-    WriteLe32(header + 10, 54 + 4 * ReadDibHeader(dib).colours_used);
-    const FilePiece pieces[] = {{header, sizeof header}, {dib, static_cast<std::size_t>(file_size - kFileHeaderSize)}};
-    ok = WriteFilePieces(file_name, pieces, std::size(pieces));
-  }
-  UnlockBlock(image);
-  return ok;
 }

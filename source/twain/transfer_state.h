@@ -77,13 +77,3 @@ void EndCurrentXfer();
 // and whether the last row has now been delivered (also when no row was left
 // to deliver). False without a locked image or without a destination.
 bool CopyImageStrip(uint8_t* destination, uint32_t length, uint32_t* bytes_written, bool* last_strip);
-
-// Writes a packed DIB as a BMP file: the 14-byte file header, then the DIB as
-// it is. False when there is no image, its header does not describe it, or the
-// file cannot be created or fully written.
-bool WriteDibAsBmp(void* image, const char* file_name);
-
-// The BMP file header's bfSize for a DIB header: 54 + 4 × (colours used +
-// 32-bit words per row × height). 0 for a header that is not a bottom-up DIB
-// of positive size.
-uint64_t BmpFileSize(const uint8_t* dib_header);

@@ -175,7 +175,7 @@ TEST(BmpWriterTest, QtReadsThePixelsBack) {
   const int w = 6, h = 3;  // 18-byte rows: the writer pads them to 20
   std::vector<uint8_t> bits(static_cast<std::size_t>(w) * h * 3);
   for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 7);
-  ASSERT_EQ(WriteBmpFile(dir.File("a.bmp").c_str(), bits.data(), w, h), 1);
+  ASSERT_TRUE(WriteBmpFile(dir.File("a.bmp").c_str(), bits.data(), w, h));
   EXPECT_EQ(ReadBytes(dir.File("a.bmp")).size(), 54u + 20u * 3);
   QImage image(QString::fromStdString(dir.File("a.bmp")));
   ASSERT_FALSE(image.isNull());
@@ -187,8 +187,8 @@ TEST(BmpWriterTest, QtReadsThePixelsBack) {
       EXPECT_EQ(image.pixel(x, y), qRgb(p[2], p[1], p[0])) << x << "," << y;
     }
   }
-  EXPECT_EQ(WriteBmpFile(dir.File("none/a.bmp").c_str(), bits.data(), w, h), 0);
-  EXPECT_EQ(WriteBmpFile("/dev/full", bits.data(), w, h), 0);
+  EXPECT_FALSE(WriteBmpFile(dir.File("none/a.bmp").c_str(), bits.data(), w, h));
+  EXPECT_FALSE(WriteBmpFile("/dev/full", bits.data(), w, h));
 }
 
 TEST(FileReplaceTest, TheOldFileStaysUntilTheNewOneIsComplete) {

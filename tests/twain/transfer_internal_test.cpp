@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "camera/decoding.h"
+#include "export/bmp_writer.h"
 #include "fake_pictures.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"

@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "camera/whole_file.h"
+#include "platform/little_endian.h"
 #include "platform/memory.h"
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 bool Fail(std::string* error, const char* reason) {
   if (error != nullptr) *error = reason;
@@ -22,8 +20,8 @@ constexpr uint32_t kMaxSide = 65535;
 bool ParseBmp(const uint8_t* data, std::size_t size, BmpPicture* picture, std::string* error) {
   if (data == nullptr || size < 14 + 12) return Fail(error, "too short for a BMP file");
   if (data[0] != 'B' || data[1] != 'M') return Fail(error, "not a BMP file");
-  const uint32_t offset = Le32(data + 10);
-  const uint32_t header_size = Le32(data + 14);
+  const uint32_t offset = ReadLe32(data + 10);
+  const uint32_t header_size = ReadLe32(data + 14);
   if (header_size < 12 || header_size > size - 14) return Fail(error, "damaged header");
 
   uint32_t width;
@@ -31,17 +29,17 @@ bool ParseBmp(const uint8_t* data, std::size_t size, BmpPicture* picture, std::s
   uint16_t planes, bits_per_pixel;
   uint32_t compression = 0;
   if (header_size == 12) {  // the old core header: 16-bit sizes
-    width = Le16(data + 18);
-    height = Le16(data + 20);
-    planes = Le16(data + 22);
-    bits_per_pixel = Le16(data + 24);
+    width = ReadLe16(data + 18);
+    height = ReadLe16(data + 20);
+    planes = ReadLe16(data + 22);
+    bits_per_pixel = ReadLe16(data + 24);
   } else {
     if (header_size < 40) return Fail(error, "damaged header");
-    width = Le32(data + 18);
-    height = static_cast<int32_t>(Le32(data + 22));
-    planes = Le16(data + 26);
-    bits_per_pixel = Le16(data + 28);
-    compression = Le32(data + 30);
+    width = ReadLe32(data + 18);
+    height = static_cast<int32_t>(ReadLe32(data + 22));
+    planes = ReadLe16(data + 26);
+    bits_per_pixel = ReadLe16(data + 28);
+    compression = ReadLe32(data + 30);
   }
   if (planes != 1 || bits_per_pixel != 24) return Fail(error, "not a 24-bit picture");
   if (compression != 0) return Fail(error, "compressed pictures are not read");
