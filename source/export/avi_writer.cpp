@@ -2,112 +2,115 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 #include "export/iyuv_convert.h"
+#include "platform/little_endian.h"
 
 namespace {
 
-constexpr int kMaxSide = 4096;
 constexpr uint32_t kChunkHeader = 8;
 constexpr uint32_t kIndexEntry = 16;
-
-void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+constexpr uint32_t kMainHeaderBytes = 56;
+constexpr uint32_t kStreamHeaderBytes = 56;
+constexpr uint32_t kStreamFormatBytes = 40;
+constexpr uint32_t kStreamListBytes = 4 + (kChunkHeader + kStreamHeaderBytes) + (kChunkHeader + kStreamFormatBytes);
+constexpr uint32_t kHeaderListBytes = 4 + (kChunkHeader + kMainHeaderBytes) + (kChunkHeader + kStreamListBytes);
+static_assert(kAviHeaderBytes == 12 + (kChunkHeader + kHeaderListBytes) + 12);
 
 uint32_t FrameBytes(const AviStreamInfo& info) {
   return static_cast<uint32_t>(IyuvFrameBytes(info.width, info.height));
 }
 
+// What a player should be ready to hold of one frame: the picture as 24-bit.
+uint32_t SuggestedBufferSize(const AviStreamInfo& info) {
+  return static_cast<uint32_t>(info.width) * static_cast<uint32_t>(info.height) * 3;
+}
+
 // A chunk's data is padded to an even length.
 uint32_t Padded(uint32_t bytes) { return bytes + (bytes & 1); }
+
+void AddListHeader(LeWriter& out, uint32_t list_bytes, const char (&type)[5]) {
+  out.Tag("LIST");
+  out.U32(list_bytes);
+  out.Tag(type);
+}
+
+void AddMainHeader(LeWriter& out, const AviStreamInfo& info) {
+  const uint32_t fps = static_cast<uint32_t>(info.frames_per_second);
+  out.Tag("avih");
+  out.U32(kMainHeaderBytes);
+  out.U32((1000000 + fps / 2) / fps);  // microseconds per frame
+  out.U32(FrameBytes(info) * fps);     // most bytes per second
+  out.U32(0);                          // padding granularity
+  out.U32(kAviHasIndex);               // flags
+  out.U32(info.frame_count);           // total frames
+  out.U32(0);                          // initial frames
+  out.U32(1);                          // streams
+  out.U32(SuggestedBufferSize(info));
+  out.U32(static_cast<uint32_t>(info.width));
+  out.U32(static_cast<uint32_t>(info.height));
+  out.Zeros(16);  // reserved
+}
+
+void AddStreamHeader(LeWriter& out, const AviStreamInfo& info) {
+  out.Tag("strh");
+  out.U32(kStreamHeaderBytes);
+  out.Tag("vids");  // type
+  out.Tag("IYUV");  // handler
+  out.U32(0);       // flags
+  out.U16(0);       // priority
+  out.U16(0);       // language
+  out.U32(0);       // initial frames
+  out.U32(kAviScale);
+  out.U32(static_cast<uint32_t>(info.frames_per_second) * kAviScale);  // rate
+  out.U32(0);                                                          // start
+  out.U32(info.frame_count);                                           // length
+  out.U32(SuggestedBufferSize(info));
+  out.U32(10000);  // quality
+  out.U32(0);      // sample size 0: one frame per chunk
+  out.U16(0);      // frame rectangle: left, top, right, bottom
+  out.U16(0);
+  out.U16(static_cast<uint16_t>(info.width));
+  out.U16(static_cast<uint16_t>(info.height));
+}
+
+// A BITMAPINFOHEADER for the IYUV frames.
+void AddStreamFormat(LeWriter& out, const AviStreamInfo& info) {
+  out.Tag("strf");
+  out.U32(kStreamFormatBytes);
+  out.U32(kStreamFormatBytes);  // header size
+  out.U32(static_cast<uint32_t>(info.width));
+  out.U32(static_cast<uint32_t>(info.height));
+  out.U16(1);   // planes
+  out.U16(12);  // bits per pixel
+  out.Tag("IYUV");
+  out.U32(FrameBytes(info));  // image size
+  out.U32(3937);              // 100 dots per inch, both ways
+  out.U32(3937);
+  out.U32(0);  // colours used
+  out.U32(0);  // colours important
+}
 
 }  // namespace
 
 std::vector<uint8_t> BuildAviHeader(const AviStreamInfo& info) {
-  const uint32_t width = static_cast<uint32_t>(info.width);
-  const uint32_t height = static_cast<uint32_t>(info.height);
-  const uint32_t fps = static_cast<uint32_t>(info.frames_per_second);
-  const uint32_t frame_bytes = FrameBytes(info);
-  const uint32_t buffer_size = width * height * 3;
-  const uint32_t strl_bytes = 4 + (8 + 56) + (8 + 40);
-  const uint32_t hdrl_bytes = 4 + (8 + 56) + (8 + strl_bytes);
-  const uint32_t riff_bytes = 4 + (8 + hdrl_bytes) + (8 + 4 + info.movi_bytes) + (8 + kIndexEntry * info.frame_count);
+  const uint32_t riff_bytes = 4 + (kChunkHeader + kHeaderListBytes) + (kChunkHeader + 4 + info.movi_bytes) +
+                              (kChunkHeader + kIndexEntry * info.frame_count);
+  LeWriter out(kAviHeaderBytes);
+  out.Tag("RIFF");
+  out.U32(riff_bytes);
+  out.Tag("AVI ");
+  AddListHeader(out, kHeaderListBytes, "hdrl");
+  AddMainHeader(out, info);
+  AddListHeader(out, kStreamListBytes, "strl");
+  AddStreamHeader(out, info);
+  AddStreamFormat(out, info);
+  AddListHeader(out, 4 + info.movi_bytes, "movi");
+  return out.Take();
+}
 
-  std::vector<uint8_t> out;
-  out.reserve(kAviHeaderBytes);
-  PutTag(out, "RIFF");
-  PutU32(out, riff_bytes);
-  PutTag(out, "AVI ");
-
-  PutTag(out, "LIST");
-  PutU32(out, hdrl_bytes);
-  PutTag(out, "hdrl");
-
-  PutTag(out, "avih");
-  PutU32(out, 56);
-  PutU32(out, (1000000 + fps / 2) / fps);  // microseconds per frame
-  PutU32(out, frame_bytes * fps);          // most bytes per second
-  PutU32(out, 0);                          // padding granularity
-  PutU32(out, kAviHasIndex);
-  PutU32(out, info.frame_count);
-  PutU32(out, 0);  // initial frames
-  PutU32(out, 1);  // streams
-  PutU32(out, buffer_size);
-  PutU32(out, width);
-  PutU32(out, height);
-  for (int i = 0; i < 4; ++i) PutU32(out, 0);
-
-  PutTag(out, "LIST");
-  PutU32(out, strl_bytes);
-  PutTag(out, "strl");
-
-  PutTag(out, "strh");
-  PutU32(out, 56);
-  PutTag(out, "vids");
-  PutTag(out, "IYUV");
-  PutU32(out, 0);  // flags
-  PutU16(out, 0);  // priority
-  PutU16(out, 0);  // language
-  PutU32(out, 0);  // initial frames
-  PutU32(out, kAviScale);
-  PutU32(out, fps * kAviScale);
-  PutU32(out, 0);  // start
-  PutU32(out, info.frame_count);
-  PutU32(out, buffer_size);
-  PutU32(out, 10000);  // quality
-  PutU32(out, 0);      // sample size 0: one frame per chunk
-  PutU16(out, 0);      // frame rectangle: left, top, right, bottom
-  PutU16(out, 0);
-  PutU16(out, width);
-  PutU16(out, height);
-
-  PutTag(out, "strf");
-  PutU32(out, 40);
-  PutU32(out, 40);  // header size
-  PutU32(out, width);
-  PutU32(out, height);
-  PutU16(out, 1);   // planes
-  PutU16(out, 12);  // bits per pixel
-  PutTag(out, "IYUV");
-  PutU32(out, frame_bytes);
-  PutU32(out, 3937);  // 100 dots per inch, both ways
-  PutU32(out, 3937);
-  PutU32(out, 0);  // colours used
-  PutU32(out, 0);  // colours important
-
-  PutTag(out, "LIST");
-  PutU32(out, 4 + info.movi_bytes);
-  PutTag(out, "movi");
-  return out;
+bool IsAviFrameSize(int width, int height) {
+  return width >= 1 && width <= kAviMaxSide && height >= 1 && height <= kAviMaxSide;
 }
 
 AviWriter::~AviWriter() {
@@ -122,8 +125,7 @@ bool AviWriter::Put(const void* data, std::size_t bytes) {
 
 bool AviWriter::Open(const std::string& path, int frames_per_second, int width, int height) {
   if (file_ != nullptr) return false;
-  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide || frames_per_second < 1 ||
-      frames_per_second > 1000) {
+  if (!IsAviFrameSize(width, height) || frames_per_second < 1 || frames_per_second > kAviMaxFramesPerSecond) {
     return false;
   }
   file_ = std::fopen(path.c_str(), "wb");
@@ -143,10 +145,10 @@ bool AviWriter::AppendChunk(const uint8_t* data, std::size_t bytes) {
   // RIFF sizes are 32 bits; a clip never comes near, but a file must never lie.
   if (grown > std::numeric_limits<uint32_t>::max() - kAviHeaderBytes) failed_ = true;
   if (failed_) return false;
-  std::vector<uint8_t> head;
-  PutTag(head, "00dc");
-  PutU32(head, size);
-  if (!Put(head.data(), head.size()) || !Put(data, bytes)) return false;
+  LeWriter head(kChunkHeader);
+  head.Tag("00dc");
+  head.U32(size);
+  if (!Put(head.bytes().data(), head.size()) || !Put(data, bytes)) return false;
   if ((size & 1) != 0) {
     const uint8_t pad = 0;
     if (!Put(&pad, 1)) return false;
@@ -185,18 +187,17 @@ bool AviWriter::WriteFrame(uint32_t index, const uint8_t* bgr, std::size_t bytes
 bool AviWriter::Finish() {
   if (file_ == nullptr) return false;
   info_.frame_count = static_cast<uint32_t>(index_.size());
-  std::vector<uint8_t> index;
-  index.reserve(8 + kIndexEntry * index_.size());
-  PutTag(index, "idx1");
-  PutU32(index, kIndexEntry * info_.frame_count);
+  LeWriter index(kChunkHeader + kIndexEntry * index_.size());
+  index.Tag("idx1");
+  index.U32(kIndexEntry * info_.frame_count);
   const uint32_t frame_bytes = FrameBytes(info_);
   for (uint32_t offset : index_) {
-    PutTag(index, "00dc");
-    PutU32(index, kAviKeyFrame);
-    PutU32(index, offset);
-    PutU32(index, frame_bytes);
+    index.Tag("00dc");
+    index.U32(kAviKeyFrame);
+    index.U32(offset);
+    index.U32(frame_bytes);
   }
-  Put(index.data(), index.size());
+  Put(index.bytes().data(), index.size());
   std::vector<uint8_t> header = BuildAviHeader(info_);
   if (!failed_ && std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
   Put(header.data(), header.size());
@@ -204,30 +205,4 @@ bool AviWriter::Finish() {
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;
-}
-
-// ---- The clip export's writer ----------------------------------------------------
-
-namespace {
-std::unique_ptr<AviWriter> avi_file;
-}
-
-int CreateAviFile(const char* path, int frames_per_second, int width, int height) {
-  avi_file = std::make_unique<AviWriter>();
-  return path != nullptr && avi_file->Open(path, frames_per_second, width, height) ? 1 : 0;
-}
-
-int WriteAviFrame(int frame_index, const uint8_t* buffer, std::size_t byte_count) {
-  if (!avi_file || frame_index < 0) return 0;
-  return avi_file->WriteFrame(static_cast<uint32_t>(frame_index), buffer, byte_count) ? 1 : 0;
-}
-
-void PadAviFrames(int frame_count) {
-  if (avi_file && frame_count > 0) avi_file->PadTo(static_cast<uint32_t>(frame_count));
-}
-
-bool CloseAviFile() {
-  bool written = avi_file && avi_file->is_open() && avi_file->Finish();
-  avi_file.reset();
-  return written;
 }

@@ -28,7 +28,13 @@
 constexpr uint32_t kAviScale = 1000;
 constexpr uint32_t kAviKeyFrame = 0x10;     // AVIIF_KEYFRAME in idx1
 constexpr uint32_t kAviHasIndex = 0x10;     // AVIF_HASINDEX in avih
+// The largest side of a clip frame, and the frame rates a clip may have.
+constexpr int kAviMaxSide = 4096;
+constexpr int kAviMaxFramesPerSecond = 1000;
 constexpr std::size_t kAviHeaderBytes = 12 + 8 + 4 + (8 + 56) + (8 + 4 + (8 + 56) + (8 + 40)) + 12;
+
+// 1..kAviMaxSide pixels each way.
+bool IsAviFrameSize(int width, int height);
 
 struct AviStreamInfo {
   int width = 0;
@@ -53,8 +59,8 @@ class AviWriter {
   AviWriter& operator=(const AviWriter&) = delete;
 
   // Creates or truncates `path` and writes the header; false when the file
-  // cannot be made or the size is not one a clip can have (1..4096 each side,
-  // 1..1000 frames per second).
+  // cannot be made, the size is not one IsAviFrameSize allows, or the rate
+  // is not 1..kAviMaxFramesPerSecond.
   bool Open(const std::string& path, int frames_per_second, int width, int height);
 
   // Adds frame `index` from a bottom-up 24-bit blue-green-red picture of
@@ -84,18 +90,3 @@ class AviWriter {
   bool have_frame_ = false;
   std::vector<uint32_t> index_;      // movi offset of each frame's chunk
 };
-
-// ---- The clip export's writer: one file at a time ----------------------------
-
-// Sets the writer up for `path`; 1 set up, 0 failed.
-int CreateAviFile(const char* path, int frames_per_second, int width, int height);
-
-// Frame `frame_index` from a bottom-up 24-bit picture of `byte_count` bytes;
-// 1 written, 0 failed.
-int WriteAviFrame(int frame_index, const uint8_t* buffer, std::size_t byte_count);
-
-// Fills missing frames at the end of a clip of `frame_count` frames.
-void PadAviFrames(int frame_count);
-
-// Completes and closes the file; true when a whole file was written.
-bool CloseAviFile();

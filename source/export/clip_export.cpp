@@ -45,20 +45,11 @@ bool DecodeClipFrame(int start, int frame, uint8_t* pixels) {
   std::size_t length = 0;
   void* block = ReadWholeFile(path, &length);
   if (block == nullptr) return false;
-  auto* data = static_cast<uint8_t*>(LockBlock(block));
-  const std::size_t frame_bytes = static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height) + 4;
+  uint8_t* raw = PrepareRawFrame(clip, static_cast<uint8_t*>(LockBlock(block)), length);
   bool decoded = false;
-  // The library reads w x h + 4 bytes behind the header, trusting us for them.
-  if (length >= kBarDataOffset + frame_bytes) {
-    uint8_t* raw = data + kBarDataOffset;
-    if (clip.narrow != 0) ExchangeRowPairs(raw, clip.width, clip.height);
-    const double adjust[3] = {image_adjustments.brightness * 0.01, image_adjustments.contrast * 0.01,
-                              image_adjustments.quality * 0.01};
-    clip.record_size = kPictureRecordSize;
-    clip.model = camera_state.camera_model;
-    clip.adjust = adjust;
+  if (raw != nullptr) {
+    const LibraryAdjustments adjustments(clip);
     decoded = imaging_library.IP_pRGB24(&clip, raw, pixels) == 1;
-    clip.adjust = nullptr;
   }
   UnlockBlock(block);
   FreeBlock(block);
@@ -69,21 +60,25 @@ bool DecodeClipFrame(int start, int frame, uint8_t* pixels) {
 // the file is in place with at least one real frame.
 bool SaveClip(int start, int frames, const std::string& path) {
   const PictureRecord& clip = picture_table.records[start];
-  if (clip.width <= 0 || clip.height <= 0 || clip.width > 4096 || clip.height > 4096) return false;
+  if (!IsAviFrameSize(clip.width, clip.height)) return false;
   const std::string temporary = ReserveTemporaryFile(path);
   if (temporary.empty()) return false;
-  bool ok = CreateAviFile(temporary.c_str(), kClipFramesPerSecond, clip.width, clip.height) == 1;
   int decoded = 0;
-  if (ok) {
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height) * 3);
-    for (int j = 0; j < frames; ++j) {
-      if (!DecodeClipFrame(start, j, pixels.data())) continue;
-      if (WriteAviFrame(j, pixels.data(), pixels.size()) == 1) ++decoded;
+  bool ok;
+  {
+    AviWriter avi;
+    ok = avi.Open(temporary, kClipFramesPerSecond, clip.width, clip.height);
+    if (ok) {
+      std::vector<uint8_t> pixels(static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height) * 3);
+      for (int j = 0; j < frames; ++j) {
+        if (!DecodeClipFrame(start, j, pixels.data())) continue;
+        if (avi.WriteFrame(static_cast<uint32_t>(j), pixels.data(), pixels.size())) ++decoded;
+      }
+      avi.PadTo(static_cast<uint32_t>(frames));
+      ok = avi.Finish();
     }
-    PadAviFrames(frames);
   }
-  ok = CloseAviFile() && ok && decoded > 0;
-  if (!ok) {
+  if (!ok || decoded == 0) {
     DiscardTemporaryFile(temporary);
     return false;
   }
