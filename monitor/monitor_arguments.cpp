@@ -2,18 +2,11 @@
 
 #include <charconv>
 
+#include "monitor/ascii_case.h"
+
 namespace {
 
-bool IsExitWord(std::string_view word) {
-  constexpr std::string_view kExit = "exit";
-  if (word.size() != kExit.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kExit[i]) return false;
-  }
-  return true;
-}
+bool IsExitWord(std::string_view word) { return EqualIgnoringAsciiCase(word, "exit"); }
 
 }  // namespace
 

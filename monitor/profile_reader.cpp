@@ -1,5 +1,7 @@
 #include "monitor/profile_reader.h"
 
+#include "monitor/ascii_case.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -8,16 +10,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
 }
 
 // Windows strips an outer quote pair even from "a" "b", which leaves a
@@ -71,14 +63,14 @@ std::optional<std::string> FindProfileString(std::string_view file_text, std::st
       if (in_section) return std::nullopt;
       size_t close = line.find(']');
       std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-      in_section = SameName(name, section);
+      in_section = EqualIgnoringAsciiCase(name, section);
       continue;
     }
     if (!in_section) continue;
 
     size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!SameName(Trim(line.substr(0, equals)), key)) continue;
+    if (!EqualIgnoringAsciiCase(Trim(line.substr(0, equals)), key)) continue;
     std::string_view value = StripQuotes(Trim(line.substr(equals + 1)));
     return std::string(value.substr(0, value.find('\0')));
   }

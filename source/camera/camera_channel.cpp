@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 
 CameraChannelState camera_channel;
@@ -27,15 +29,8 @@ bool ReadReplyHeader(DeviceStream& stream, uint32_t kind, uint32_t min_length, u
          header->length <= max_length;
 }
 
-bool ASCIIPrefixMatches(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++prefix, ++text) {
-    unsigned char a = static_cast<unsigned char>(*text);
-    unsigned char b = static_cast<unsigned char>(*prefix);
-    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-    if (a != b) return false;  // also ends at the text's terminator
-  }
-  return true;
+std::string_view FriendlyName() {
+  return {camera_channel.friendly_name, strnlen(camera_channel.friendly_name, kFriendlyNameSize)};
 }
 
 // Asks the device for its friendly name into the 80-byte buffer, cut at a
@@ -95,7 +90,7 @@ bool FindCamera(const char* name) {
     std::unique_ptr<DeviceStream> stream = bus.OpenDevice(device);
     if (!stream) continue;
     if (!QueryFriendlyName(*stream)) continue;
-    if (ASCIIPrefixMatches(camera_channel.friendly_name, name)) {
+    if (StartsWithIgnoringAsciiCase(FriendlyName(), name)) {
       camera_channel.capture_filter = std::move(stream);
       camera_channel.broken = false;
       return true;

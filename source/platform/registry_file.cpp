@@ -4,22 +4,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/ascii_case.h"
+
 namespace {
 
 // A settings file is a few hundred bytes; anything far larger is not ours.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -58,7 +48,7 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
     return value;
   }
   constexpr std::string_view kDword = "dword:";
-  if (data.size() > kDword.size() && EqualNoCase(data.substr(0, kDword.size()), kDword)) {
+  if (data.size() > kDword.size() && EqualIgnoringAsciiCase(data.substr(0, kDword.size()), kDword)) {
     std::string_view hex = data.substr(kDword.size());
     if (hex.size() > 8) return std::nullopt;
     uint32_t n = 0;
@@ -90,12 +80,12 @@ std::optional<RegistryValue> FindRegistryValue(std::string_view file_text, std::
 
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
-      in_key = line.back() == ']' && EqualNoCase(line.substr(1, line.size() - 2), key_path);
+      in_key = line.back() == ']' && EqualIgnoringAsciiCase(line.substr(1, line.size() - 2), key_path);
       continue;
     }
     if (!in_key || line.front() != '"') continue;
     auto value_name = TakeQuoted(line);
-    if (!value_name || !EqualNoCase(*value_name, name)) continue;
+    if (!value_name || !EqualIgnoringAsciiCase(*value_name, name)) continue;
     line = Trim(line);
     if (line.empty() || line.front() != '=') continue;
     line.remove_prefix(1);
