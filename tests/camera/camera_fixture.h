@@ -19,6 +19,7 @@
 #include "camera/settings.h"
 #include "platform/virtual_clock.h"
 #include "simcam.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 class CameraFixture : public ::testing::Test {
@@ -26,16 +27,15 @@ class CameraFixture : public ::testing::Test {
   void SetUp() override {
     devices_ = dir_.File("devices");
     ASSERT_EQ(mkdir(devices_.c_str(), 0700), 0);
-    setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
-    setenv("SNAPSRC_UNATTENDED", dir_.File("boxes.log").c_str(), 1);
-    setenv("SNAPSRC_REGISTRY", dir_.File("registry.reg").c_str(), 1);
+    env_.Set("SNAPSRC_DEVICES", devices_);
+    env_.Set("SNAPSRC_UNATTENDED", dir_.File("boxes.log"));
+    env_.Set("SNAPSRC_REGISTRY", dir_.File("registry.reg"));
     ResetAll();
   }
 
   void TearDown() override {
     ResetAll();
     servers_.clear();
-    unsetenv("SNAPSRC_UNATTENDED");
   }
 
   static void ResetAll() {
@@ -77,6 +77,7 @@ class CameraFixture : public ::testing::Test {
   }
 
   TempDir dir_;
+  ScopedEnvironment env_;
   std::string devices_;
   ScopedVirtualClock clock_;
   std::vector<std::unique_ptr<SimCamServer>> servers_;

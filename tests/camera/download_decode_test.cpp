@@ -43,7 +43,7 @@ class DownloadDecodeTest : public CameraFixture {
     CameraFixture::SetUp();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    env_.Set("TMPDIR", tmp);
     ResetPictureStore();
     ResetImageAdjustments();
     ASSERT_TRUE(CreatePictureStore());
@@ -54,7 +54,6 @@ class DownloadDecodeTest : public CameraFixture {
     ResetImagingLibrary();
     DeletePictureStore();
     ResetPictureStore();
-    unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
 };

@@ -34,9 +34,7 @@ class DownloadTest : public CameraFixture {
     CameraFixture::SetUp();
     tmp_ = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);
-    if (const char* old = std::getenv("TMPDIR")) saved_tmpdir_ = old;
-    had_tmpdir_ = std::getenv("TMPDIR") != nullptr;
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    env_.Set("TMPDIR", tmp_);
     ResetPictureStore();
     pump_calls = 0;
     ASSERT_TRUE(CreatePictureStore());
@@ -44,11 +42,6 @@ class DownloadTest : public CameraFixture {
 
   void TearDown() override {
     ResetPictureStore();
-    if (had_tmpdir_) {
-      setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
     CameraFixture::TearDown();
   }
 
@@ -128,8 +121,6 @@ class DownloadTest : public CameraFixture {
   }
 
   std::string tmp_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
 };
 
 SimPicture Photo(int w, int h, int mode = 0) {

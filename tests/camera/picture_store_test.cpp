@@ -12,6 +12,7 @@
 #include "camera/settings.h"
 #include "camera/whole_file.h"
 #include "platform/memory.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,19 +24,12 @@ class PictureStoreTest : public ::testing::Test {
   void SetUp() override {
     ResetPictureStore();
     ResetSettings();
-    if (const char* old = std::getenv("TMPDIR")) saved_tmpdir_ = old;
-    had_tmpdir_ = std::getenv("TMPDIR") != nullptr;
-    setenv("TMPDIR", dir_.path().c_str(), 1);
+    env_.Set("TMPDIR", dir_.path());
     registry_ = dir_.File("registry.reg");
-    setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
+    env_.Set("SNAPSRC_REGISTRY", registry_);
   }
   void TearDown() override {
     ResetPictureStore();
-    if (had_tmpdir_) {
-      setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
   }
 
   void Settings(const std::string& values) {
@@ -50,8 +44,7 @@ class PictureStoreTest : public ::testing::Test {
 
   TempDir dir_;
   std::string registry_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  ScopedEnvironment env_;
 };
 
 TEST_F(PictureStoreTest, CreatesAPrivateDirectoryNamedAfterTheMinuteInTmpdir) {

@@ -38,7 +38,7 @@ class SaveDownloadTest : public CameraFixture {
     out_ = dir_.File("out");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(out_.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    env_.Set("TMPDIR", tmp);
     ResetPictureStore();
     ResetImageAdjustments();
     ResetSaveTarget();
@@ -53,8 +53,6 @@ class SaveDownloadTest : public CameraFixture {
     ResetImagingLibrary();
     DeletePictureStore();
     ResetPictureStore();
-    unsetenv("TMPDIR");
-    unsetenv("SNAPSRC_SAVE_AS");
     CameraFixture::TearDown();
   }
 
@@ -103,7 +101,7 @@ TEST_F(SaveDownloadTest, DownloadedClipsAndPhotosAreSaved) {
   picture_table.records[middle_clip].selected = 0;
 
   FakeSaveWindow window;
-  setenv("SNAPSRC_SAVE_AS", (out_ + "/photo.jpg").c_str(), 1);
+  env_.Set("SNAPSRC_SAVE_AS", out_ + "/photo.jpg");
   SaveSelectedPictures(window);
 
   EXPECT_EQ(progress_state.done, 4);

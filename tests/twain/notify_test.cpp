@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "support/scoped_environment.h"
 #include "support/test_host.h"
 #include "twain/notify.h"
 #include "twain/source_error.h"
@@ -24,14 +25,12 @@ TEST(Notify, NotificationsReachTheHostThroughTheDsm) {
 }
 
 TEST(Notify, AMissingDsmIsASilentNoOp) {
-  const char* saved = std::getenv("SNAPSRC_DSM");
-  std::string keep = saved ? saved : "";
-  setenv("SNAPSRC_DSM", "/nonexistent/libtwaindsm.so.2", 1);
+  ScopedEnvironment env;
+  env.Set("SNAPSRC_DSM", "/nonexistent/libtwaindsm.so.2");
   source_state.state = TwainState::kEnabled;
   NotifyXferReady();
   EXPECT_EQ(source_state.state, TwainState::kXferReady);
   NotifyCloseDSReq();
-  setenv("SNAPSRC_DSM", keep.c_str(), 1);
   ResetSourceState();
 }
 

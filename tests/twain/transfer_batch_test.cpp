@@ -62,7 +62,7 @@ class TransferBatch : public CameraFixture {
     ResetProgressState();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    env_.Set("TMPDIR", tmp);
     ASSERT_TRUE(CreatePictureStore());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     ASSERT_NE(imaging_library.IP_hDIB, nullptr);
@@ -103,7 +103,6 @@ class TransferBatch : public CameraFixture {
     ResetSourceState();
     ResetTransferState();
     ResetCapabilities();
-    unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
 
