@@ -103,33 +103,60 @@ struct Monitor {
     [[maybe_unused]] ssize_t sent = send(connection.fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     return true;
   }
+
+  void HandlePosted() {
+    while (!posted.empty() && running) {
+      uint16_t command = posted.front();
+      posted.pop_front();
+      Handle(command);
+    }
+  }
+
+  // Reads from the connections whose poll entries, from `first` on, say so,
+  // and drops the finished ones.
+  void ServeConnections(const std::vector<pollfd>& watched, size_t first) {
+    size_t count = connections.size();
+    for (size_t i = 0, slot = first; i < count && running; ++slot) {
+      Connection& connection = connections[i];
+      if (watched[slot].revents != 0 && Receive(connection)) {
+        close(connection.fd);
+        connections.erase(connections.begin() + static_cast<ptrdiff_t>(i));
+        --count;
+      } else {
+        ++i;
+      }
+    }
+  }
 };
+
+// A timer that expires every `interval_ms`; -1 when there is none. The first
+// expiry comes at once: a camera already plugged in is found without waiting
+// for a period.
+int StartCheckTimer(int interval_ms) {
+  int timer_fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  if (timer_fd < 0) return -1;
+  itimerspec period{};
+  period.it_interval.tv_sec = interval_ms / 1000;
+  period.it_interval.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000;
+  period.it_value.tv_nsec = 1;
+  timerfd_settime(timer_fd, 0, &period, nullptr);
+  return timer_fd;
+}
 
 }  // namespace
 
 void RunMonitor(MonitorEndpoint& endpoint, int signal_fd, const MonitorConfig& config, int interval_ms,
                 CheckLog& log) {
   Monitor monitor{endpoint, config, log, {}, {}, {}};
-  int timer_fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  const int timer_fd = StartCheckTimer(interval_ms);
   if (timer_fd < 0) {
     CloseMonitorEndpoint(endpoint);
     return;
   }
-  // The first expiry comes at once: a camera already plugged in is found
-  // without waiting for a period.
-  itimerspec period{};
-  period.it_interval.tv_sec = interval_ms / 1000;
-  period.it_interval.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000;
-  period.it_value.tv_nsec = 1;
-  timerfd_settime(timer_fd, 0, &period, nullptr);
 
   std::vector<pollfd> watched;
   while (monitor.running) {
-    while (!monitor.posted.empty() && monitor.running) {
-      uint16_t command = monitor.posted.front();
-      monitor.posted.pop_front();
-      monitor.Handle(command);
-    }
+    monitor.HandlePosted();
     if (!monitor.running) break;
 
     watched.assign({{signal_fd, POLLIN, 0}, {timer_fd, POLLIN, 0}, {endpoint.listen_fd, POLLIN, 0}});
@@ -151,17 +178,7 @@ void RunMonitor(MonitorEndpoint& endpoint, int signal_fd, const MonitorConfig& c
       if (read(timer_fd, &expiries, sizeof expiries) == static_cast<ssize_t>(sizeof expiries)) monitor.Check();
     }
     // Connections first: the ones accepted now are not in this round's results.
-    size_t count = monitor.connections.size();
-    for (size_t i = 0, slot = 3; i < count && monitor.running; ++slot) {
-      Connection& connection = monitor.connections[i];
-      if (watched[slot].revents != 0 && monitor.Receive(connection)) {
-        close(connection.fd);
-        monitor.connections.erase(monitor.connections.begin() + static_cast<ptrdiff_t>(i));
-        --count;
-      } else {
-        ++i;
-      }
-    }
+    monitor.ServeConnections(watched, 3);
     if (monitor.running && watched[2].revents != 0) monitor.Accept();
   }
 

@@ -81,54 +81,64 @@ SimReply SimCamera::HandleProperty(const CameraPropertyRequest& request) {
       select_register_ = RequestRegisterByte(request);
       break;
     case CAMPROP_REG_READ:
-    case CAMPROP_REG_WRITE: {
-      // The second request of a pair must carry what the select left.
-      const uint8_t reg = RequestRegisterByte(request);
-      if (!select_pending_ || reg != select_register_) {
-        reply.result = CAMWIRE_FAILED;
-        break;
-      }
-      select_pending_ = false;
-      if (request.id == CAMPROP_REG_READ) {
-        SetRequestValueByte(reply.buffer, registers_[reg]);
-      } else {
-        registers_[reg] = RequestValueByte(request);
-        if (reg == CAMREG_CMD) Execute(RequestValueByte(request));
-      }
+    case CAMPROP_REG_WRITE:
+      AccessRegister(request, reply);
       break;
-    }
     case CAMPROP_BLOCK_LENGTH:
       block_length_ = request.payload[1];
       stats_.block_lengths.push_back(block_length_);
       break;
-    case CAMPROP_BLOCK_GET: {
-      if (block_length_ == 0 || selected_ < 0 || selected_ >= static_cast<int>(config_.pictures.size()) ||
-          outstanding_token_ != 0 || stats_.gone) {
-        reply.result = CAMWIRE_FAILED;
-        break;
-      }
-      // A driver never hands out more than the framing lets a reader take.
-      const std::size_t delivered = std::min<std::size_t>(
-          static_cast<std::size_t>(block_length_) + config_.extra_block_bytes, CAMWIRE_MAX_BLOCK_BYTES);
-      reply.data = TransferBuffer(selected_, delivered);
-      outstanding_token_ = next_token_++;
-      reply.buffer.payload[2] = static_cast<uint32_t>(delivered);
-      reply.buffer.payload[3] = outstanding_token_;
-      ++stats_.blocks_outstanding;
-      ++stats_.pictures_delivered;
-      if (config_.gone_after >= 0 && stats_.pictures_delivered >= config_.gone_after) stats_.gone = true;
+    case CAMPROP_BLOCK_GET:
+      DeliverBlock(reply);
       break;
-    }
     case CAMPROP_BLOCK_FREE:
-      if (outstanding_token_ == 0 || request.payload[3] != outstanding_token_) {
-        reply.result = CAMWIRE_FAILED;
-        break;
-      }
-      outstanding_token_ = 0;
-      --stats_.blocks_outstanding;
+      ReleaseBlock(request, reply);
       break;
   }
   return reply;
+}
+
+void SimCamera::AccessRegister(const CameraPropertyRequest& request, SimReply& reply) {
+  // The second request of a pair must carry what the select left.
+  const uint8_t reg = RequestRegisterByte(request);
+  if (!select_pending_ || reg != select_register_) {
+    reply.result = CAMWIRE_FAILED;
+    return;
+  }
+  select_pending_ = false;
+  if (request.id == CAMPROP_REG_READ) {
+    SetRequestValueByte(reply.buffer, registers_[reg]);
+  } else {
+    registers_[reg] = RequestValueByte(request);
+    if (reg == CAMREG_CMD) Execute(RequestValueByte(request));
+  }
+}
+
+void SimCamera::DeliverBlock(SimReply& reply) {
+  if (block_length_ == 0 || selected_ < 0 || selected_ >= static_cast<int>(config_.pictures.size()) ||
+      outstanding_token_ != 0 || stats_.gone) {
+    reply.result = CAMWIRE_FAILED;
+    return;
+  }
+  // A driver never hands out more than the framing lets a reader take.
+  const std::size_t delivered = std::min<std::size_t>(
+      static_cast<std::size_t>(block_length_) + config_.extra_block_bytes, CAMWIRE_MAX_BLOCK_BYTES);
+  reply.data = TransferBuffer(selected_, delivered);
+  outstanding_token_ = next_token_++;
+  reply.buffer.payload[2] = static_cast<uint32_t>(delivered);
+  reply.buffer.payload[3] = outstanding_token_;
+  ++stats_.blocks_outstanding;
+  ++stats_.pictures_delivered;
+  if (config_.gone_after >= 0 && stats_.pictures_delivered >= config_.gone_after) stats_.gone = true;
+}
+
+void SimCamera::ReleaseBlock(const CameraPropertyRequest& request, SimReply& reply) {
+  if (outstanding_token_ == 0 || request.payload[3] != outstanding_token_) {
+    reply.result = CAMWIRE_FAILED;
+    return;
+  }
+  outstanding_token_ = 0;
+  --stats_.blocks_outstanding;
 }
 
 void SimCamera::Execute(uint8_t code) {

@@ -117,48 +117,62 @@ bool ParsePictures(bool clip, std::string_view value, SimCamOptions& options, st
   return true;
 }
 
-}  // namespace
+// What one group of settings made of a key and its value.
+enum class Applied {
+  kDone,
+  kBadValue,  // the group's key, a value it does not take
+  kFailed,    // the error is written already
+  kNotMine,   // another group's key
+};
 
-bool ApplySimOption(SimCamOptions& options, std::string_view key, std::string_view value, std::string* error) {
-  std::string dummy;
-  if (error == nullptr) error = &dummy;
-  SimCamConfig& c = options.camera;
-  value = Trim(value);
+Applied Check(bool ok) { return ok ? Applied::kDone : Applied::kBadValue; }
+
+// What the camera is: its name, status and answers.
+Applied ApplyCameraSetting(SimCamConfig& c, std::string_view key, std::string_view value) {
   long long n = 0;
   bool b = false;
-  auto bad = [&] {
-    *error = "bad value \"" + std::string(value) + "\" for " + std::string(key);
-    return false;
-  };
   if (key == "name") {
-    if (value.size() > CAMWIRE_MAX_NAME_BYTES) return bad();
+    if (value.size() > CAMWIRE_MAX_NAME_BYTES) return Applied::kBadValue;
     c.friendly_name = std::string(value);
   } else if (key == "status") {
-    if (!ParseInt(value, 0, 255, &n)) return bad();
+    if (!ParseInt(value, 0, 255, &n)) return Applied::kBadValue;
     c.status = static_cast<uint8_t>(n);
   } else if (key == "no-status-register") {
-    if (!ParseBool(value, &b)) return bad();
+    if (!ParseBool(value, &b)) return Applied::kBadValue;
     c.no_status_register = b;
   } else if (key == "status-delay") {
-    if (!ParseInt(value, 0, 1000, &n)) return bad();
+    if (!ParseInt(value, 0, 1000, &n)) return Applied::kBadValue;
     c.status_delay = static_cast<int>(n);
   } else if (key == "busy-polls") {
-    if (!ParseInt(value, 0, 1000, &n)) return bad();
+    if (!ParseInt(value, 0, 1000, &n)) return Applied::kBadValue;
     c.busy_polls = static_cast<int>(n);
   } else if (key == "subst") {
-    if (!ParseInt(value, 0, 255, &n)) return bad();
+    if (!ParseInt(value, 0, 255, &n)) return Applied::kBadValue;
     c.subst = static_cast<uint8_t>(n);
-  } else if (key == "presence") {
-    if (!ParseInt(value, 0, 255, &n)) return bad();
+  } else if (key == "seed") {
+    if (!ParseInt(value, 0, UINT32_MAX, &n)) return Applied::kBadValue;
+    c.seed = static_cast<uint32_t>(n);
+  } else {
+    return Applied::kNotMine;
+  }
+  return Applied::kDone;
+}
+
+// How the camera misbehaves.
+Applied ApplyMisbehaviour(SimCamConfig& c, std::string_view key, std::string_view value) {
+  long long n = 0;
+  bool b = false;
+  if (key == "presence") {
+    if (!ParseInt(value, 0, 255, &n)) return Applied::kBadValue;
     c.presence = static_cast<uint8_t>(n);
   } else if (key == "refuse-handle") {
-    if (!ParseBool(value, &b)) return bad();
+    if (!ParseBool(value, &b)) return Applied::kBadValue;
     c.refuse_handle = b;
   } else if (key == "gone-after") {
-    if (!ParseInt(value, -1, 100000, &n)) return bad();
+    if (!ParseInt(value, -1, 100000, &n)) return Applied::kBadValue;
     c.gone_after = static_cast<int>(n);
   } else if (key == "extra-block-bytes") {
-    if (!ParseInt(value, 0, CAMWIRE_MAX_BLOCK_BYTES / 2, &n)) return bad();
+    if (!ParseInt(value, 0, CAMWIRE_MAX_BLOCK_BYTES / 2, &n)) return Applied::kBadValue;
     c.extra_block_bytes = static_cast<uint32_t>(n);
   } else if (key == "frame-offset") {
     if (value == "vary") {
@@ -166,39 +180,65 @@ bool ApplySimOption(SimCamOptions& options, std::string_view key, std::string_vi
     } else if (ParseInt(value, 0, 100000, &n)) {
       c.frame_offset = static_cast<int>(n);
     } else {
-      return bad();
+      return Applied::kBadValue;
     }
-  } else if (key == "seed") {
-    if (!ParseInt(value, 0, UINT32_MAX, &n)) return bad();
-    c.seed = static_cast<uint32_t>(n);
   } else if (key == "fail") {
     std::vector<std::string_view> ids = Words(value);
-    if (ids.empty()) return bad();
+    if (ids.empty()) return Applied::kBadValue;
     for (std::string_view id : ids) {
-      if (!ParseInt(id, 0, UINT32_MAX, &n)) return bad();
+      if (!ParseInt(id, 0, UINT32_MAX, &n)) return Applied::kBadValue;
       c.failing_requests.push_back(static_cast<uint32_t>(n));
     }
-  } else if (key == "pictures") {
-    if (value != "builtin" && value != "all-sizes" && value != "none") return bad();
+  } else {
+    return Applied::kNotMine;
+  }
+  return Applied::kDone;
+}
+
+// The pictures it holds, and where it listens.
+Applied ApplyPicturesAndPlace(SimCamOptions& options, std::string_view key, std::string_view value,
+                              std::string* error) {
+  if (key == "pictures") {
+    if (value != "builtin" && value != "all-sizes" && value != "none") return Applied::kBadValue;
     options.picture_set = std::string(value);
   } else if (key == "photo" || key == "clip") {
-    return ParsePictures(key == "clip", value, options, error);
+    return ParsePictures(key == "clip", value, options, error) ? Applied::kDone : Applied::kFailed;
   } else if (key == "folder") {
-    if (value.empty()) return bad();
+    if (value.empty()) return Applied::kBadValue;
     options.folders.emplace_back(value);
   } else if (key == "folder-size") {
-    if (!ParseSize(value, &options.folder_width, &options.folder_height)) return bad();
+    return Check(ParseSize(value, &options.folder_width, &options.folder_height));
   } else if (key == "devices") {
-    if (value.empty()) return bad();
+    if (value.empty()) return Applied::kBadValue;
     options.devices_dir = std::string(value);
   } else if (key == "socket") {
-    if (value.empty() || value.find('/') != std::string_view::npos) return bad();
+    if (value.empty() || value.find('/') != std::string_view::npos) return Applied::kBadValue;
     options.socket_name = std::string(value);
   } else {
-    *error = "unknown setting \"" + std::string(key) + "\"";
-    return false;
+    return Applied::kNotMine;
   }
-  return true;
+  return Applied::kDone;
+}
+
+}  // namespace
+
+bool ApplySimOption(SimCamOptions& options, std::string_view key, std::string_view value, std::string* error) {
+  std::string dummy;
+  if (error == nullptr) error = &dummy;
+  value = Trim(value);
+  Applied applied = ApplyCameraSetting(options.camera, key, value);
+  if (applied == Applied::kNotMine) applied = ApplyMisbehaviour(options.camera, key, value);
+  if (applied == Applied::kNotMine) applied = ApplyPicturesAndPlace(options, key, value, error);
+  switch (applied) {
+    case Applied::kDone: return true;
+    case Applied::kFailed: return false;
+    case Applied::kBadValue:
+      *error = "bad value \"" + std::string(value) + "\" for " + std::string(key);
+      return false;
+    case Applied::kNotMine: break;
+  }
+  *error = "unknown setting \"" + std::string(key) + "\"";
+  return false;
 }
 
 bool ParseScenario(std::string_view text, const std::string& origin, SimCamOptions& options, std::string* error) {

@@ -100,6 +100,10 @@ class SimCamera {
   std::size_t FrameOffset(int index, std::size_t length) const;
 
  private:
+  // The second request of a register pair: reads or writes what the select chose.
+  void AccessRegister(const CameraPropertyRequest& request, SimReply& reply);
+  void DeliverBlock(SimReply& reply);
+  void ReleaseBlock(const CameraPropertyRequest& request, SimReply& reply);
   void Execute(uint8_t code);
   uint8_t Parameter(uint8_t number) const;
   const std::vector<uint8_t>& RawFrame(int index);
