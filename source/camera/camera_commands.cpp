@@ -168,10 +168,16 @@ bool OpenCamera(void* owner) {
   picture_table.photo_count = photos;
   picture_table.clip_count = clips;
   if (picture_table.camera_picture_count == 0) {
-    CameraCommand(CAMCMD_MODE, 0);
-    ReleaseCamera();
-    ShowCameraMessage(owner, kMessageNoPictures, MessageIcon::Warning);
+    AbandonCamera();
+    ShowNoPicturesMessage(owner);
     return false;
   }
   return true;
 }
+
+void AbandonCamera() {
+  CameraCommand(CAMCMD_MODE, 0);
+  ReleaseCamera();
+}
+
+void ShowNoPicturesMessage(void* owner) { ShowCameraMessage(owner, kMessageNoPictures, MessageIcon::Warning); }

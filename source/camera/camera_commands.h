@@ -35,3 +35,10 @@ int CountCameraPictures(uint16_t* photos, uint16_t* clips);
 // the download, which closes it; every failure closes it and tells the user
 // when there is something to tell. `owner` is the main window.
 bool OpenCamera(void* owner);
+
+// Back to normal mode and the camera let go, without waiting for it: what a
+// command does when it gives up, the camera perhaps gone.
+void AbandonCamera();
+
+// Message 123: the camera holds no pictures.
+void ShowNoPicturesMessage(void* owner);

@@ -9,22 +9,11 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
-#include "platform/message_box.h"
-#include "ui/resources/language_state.h"
-#include "ui/resources/strings.h"
 
 namespace {
 
-constexpr int kMessageNoPictures = 123;
-constexpr std::size_t kMessageSize = 100;
 // SelectPicture takes one byte; the camera cannot name a picture beyond it.
 constexpr int kCameraIndexLimit = 256;
-
-void ShowNoPictures(void* owner) {
-  char text[kMessageSize];
-  LoadResourceString(kMessageNoPictures + language_state.language_offset, text, sizeof text);
-  ShowMessageBox(owner, "", text, MessageButtons::Ok, MessageIcon::Warning);
-}
 
 void SetFailure(DownloadFailure* failure, DownloadFailure value) {
   if (failure != nullptr) *failure = value;
@@ -100,29 +89,21 @@ void FinishWithCamera() {
   ReleaseCamera();
 }
 
-}  // namespace
-
-bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) {
-  SetFailure(failure, DownloadFailure::None);
-  // Writing nowhere would leave a table of pictures that cannot be read:
-  // refuse before anything is read from the camera or the table is touched.
-  if (!PictureStoreReady()) {
-    FinishWithCamera();
-    SetFailure(failure, DownloadFailure::NoStore);
-    return false;
-  }
-
+// Every picture the camera reported, as far as the table and the camera go;
+// the number stored and counted. `*store_lost` when the store went away
+// during a pump.
+int DownloadAll(DownloadPump pump, bool* store_lost) {
   const int reported = picture_table.camera_picture_count;
   int subst_counter = 0;
   int downloaded = 0;
-  bool store_lost = false;
+  *store_lost = false;
   for (int index = 0; index < reported && index < kCameraIndexLimit; ++index) {
     // The table has no room for more; the rest of the camera stays unread.
     if (downloaded >= kMaxPictures) break;
     if (pump != nullptr) pump();
     // The window may have been closed from the pump, taking the store with it.
     if (!PictureStoreReady()) {
-      store_lost = true;
+      *store_lost = true;
       break;
     }
     const PictureResult result = DownloadOne(index, downloaded, &subst_counter);
@@ -133,24 +114,11 @@ bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) 
     if (QueryCameraProperty(CAMPROP_ALIVE) == 0) break;
     ++downloaded;
   }
+  return downloaded;
+}
 
-  if (store_lost) {
-    CameraCommand(CAMCMD_MODE, 0);
-    ReleaseCamera();
-    ForgetPictures();
-    SetFailure(failure, DownloadFailure::NoStore);
-    return false;
-  }
-
-  // Nothing counted, a camera that reported nothing among them: the counts
-  // stay as they were.
-  if (downloaded == 0) {
-    CameraCommand(CAMCMD_MODE, 0);
-    ReleaseCamera();
-    ShowNoPictures(owner);
-    SetFailure(failure, DownloadFailure::NoPictures);
-    return false;
-  }
+// The table's counts for the `downloaded` records now in the store.
+void CountDownloaded(int downloaded) {
   picture_table.camera_picture_count = downloaded;
   picture_table.picture_count = downloaded;
   // Counted from the records even when every picture came: the open counted
@@ -169,7 +137,37 @@ bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) 
   // file of that name is left from an earlier download, or was never written.
   PictureRecord& last = picture_table.records[picture_table.picture_count - 1];
   last.use_next = 0;
+}
 
+}  // namespace
+
+bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) {
+  SetFailure(failure, DownloadFailure::None);
+  // Writing nowhere would leave a table of pictures that cannot be read:
+  // refuse before anything is read from the camera or the table is touched.
+  if (!PictureStoreReady()) {
+    FinishWithCamera();
+    SetFailure(failure, DownloadFailure::NoStore);
+    return false;
+  }
+
+  bool store_lost = false;
+  const int downloaded = DownloadAll(pump, &store_lost);
+  if (store_lost) {
+    AbandonCamera();
+    ForgetPictures();
+    SetFailure(failure, DownloadFailure::NoStore);
+    return false;
+  }
+  // Nothing counted, a camera that reported nothing among them: the counts
+  // stay as they were.
+  if (downloaded == 0) {
+    AbandonCamera();
+    ShowNoPicturesMessage(owner);
+    SetFailure(failure, DownloadFailure::NoPictures);
+    return false;
+  }
+  CountDownloaded(downloaded);
   FinishWithCamera();
   return true;
 }
