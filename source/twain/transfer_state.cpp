@@ -8,8 +8,8 @@
 #include "camera/packed_bitmap.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
+#include "platform/progress.h"
 #include "twain/notify.h"
-#include "ui/progress.h"
 
 TransferState transfer_state;
 XferPictureSource xfer_picture_source_for_tests = nullptr;
