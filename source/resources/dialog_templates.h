@@ -1,5 +1,6 @@
 // The dialog templates as data: which controls each window has, their ids,
-// kinds, places in pixels and texts in the three languages. The window and
+// kinds, places (in pixels, or in dialog units for a dialog that follows its
+// font) and texts in the three languages. The window and
 // dialog code builds its widgets from these tables and never spells a text or
 // a position itself. Qt-free.
 #pragma once
@@ -62,7 +63,27 @@ struct DialogTemplate {
   int height;
   bool per_language;  // looked up at id + language offset
   std::span<const DialogControl> controls;
+  // Sizes and places in dialog units rather than pixels: the dialog grows
+  // with the font it gets (see DialogToPixels).
+  bool dialog_units = false;
 };
+
+// Pixels per 4 horizontal and per 8 vertical dialog units: the dialog font's
+// average character width and its height.
+struct DialogBaseUnits {
+  int x;
+  int y;
+};
+
+// The units of "MS Sans Serif" 8 at 96 dots per inch, for when no font can be measured.
+constexpr DialogBaseUnits kDefaultBaseUnits = {6, 13};
+
+// Base units from the font actually used: the advance of the 52 letters
+// A..Z a..z, and the line height, measured as the dialog manager does.
+DialogBaseUnits BaseUnitsFromFont(int advance_of_52_letters, int height);
+
+// Dialog units to pixels, rounded to the nearest pixel.
+ControlRect DialogToPixels(const ControlRect& rect, DialogBaseUnits units);
 
 // 0, 1 or 2 for the offsets 0, 2000 and 3000; anything else counts as English.
 constexpr int LanguageIndex(int language_offset) {
@@ -115,19 +136,21 @@ inline constexpr DialogControl kAdjustDialogControls[] = {
     {108, ControlKind::kStripButton, {192, 188, 72, 36}, {"Default", "預設值", "默认值"}, 402, true, true, true},
 };
 
-// Progress dialog: no caption, a thin frame, the same in every language.
+// Progress dialog: no caption, a thin frame, the same in every language, laid
+// out in dialog units. The icon sits left of a column holding the text, the
+// bar and, under it, the counter.
 inline constexpr DialogControl kProgressDialogControls[] = {
-    {-1, ControlKind::kEtchedFrame, {6, 6, 378, 73}, {}, 0, true, false, false},
-    {-1, ControlKind::kIcon, {18, 26, 32, 32}, {}, 404, true, false, false},
-    {101, ControlKind::kLabel, {62, 14, 310, 18}, {"Please wait...", "Please wait...", "Please wait..."}, 0, true, false, true},
-    {204, ControlKind::kProgressBar, {62, 35, 310, 16}, {}, 0, true, false, false},
-    {102, ControlKind::kLabel, {62, 55, 310, 18}, {"", "", ""}, 0, true, false, true},
+    {-1, ControlKind::kEtchedFrame, {4, 3, 252, 46}, {}, 0, true, false, false},
+    {404, ControlKind::kIcon, {12, 15, 21, 20}, {}, 404, true, false, false},
+    {101, ControlKind::kLabel, {42, 8, 204, 9}, {"Please wait...", "Please wait...", "Please wait..."}, 0, true, false, true},
+    {204, ControlKind::kProgressBar, {42, 20, 204, 10}, {}, 0, true, false, false},
+    {102, ControlKind::kLabel, {42, 34, 204, 9}, {"", "", ""}, 0, true, false, true},
 };
 
 inline constexpr DialogTemplate kDialogTemplates[] = {
     {kMainWindowTemplate, {"", "", ""}, 471, 349, true, kMainWindowControls},
     {kAdjustDialogTemplate, {"ImageProcess", "影像處理", "影像处理"}, 320, 236, true, kAdjustDialogControls},
-    {kProgressDialogTemplate, {"", "", ""}, 390, 85, false, kProgressDialogControls},
+    {kProgressDialogTemplate, {"", "", ""}, 260, 52, false, kProgressDialogControls, true},
 };
 
 // The template for a resource id as the window asks for it (base id + language
@@ -140,6 +163,18 @@ const DialogControl* FindDialogControl(const DialogTemplate& dialog, int id);
 
 inline std::string_view ControlText(const DialogControl& control, int language_offset) {
   return control.text[LanguageIndex(language_offset)];
+}
+
+// A control's place in pixels: as the template gives it, or its dialog units
+// at the default base units.
+inline ControlRect ControlPixels(const DialogTemplate& dialog, const DialogControl& control) {
+  return dialog.dialog_units ? DialogToPixels(control.rect, kDefaultBaseUnits) : control.rect;
+}
+
+// The client size in pixels, the same way.
+inline ControlRect DialogPixels(const DialogTemplate& dialog) {
+  const ControlRect size{0, 0, dialog.width, dialog.height};
+  return dialog.dialog_units ? DialogToPixels(size, kDefaultBaseUnits) : size;
 }
 
 inline std::string_view DialogTitle(const DialogTemplate& dialog, int language_offset) {

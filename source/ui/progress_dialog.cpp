@@ -26,8 +26,6 @@ namespace {
 // Stands in for icon resource 404 until the source's own artwork is drawn.
 QIcon ProgressIcon() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation); }
 
-constexpr char kTemplateText[] = "Please wait...";
-
 // A modeless dialog without a caption. Nothing in it answers the user: Escape
 // and the window manager's close leave it up, as the opener owns its life.
 class ProgressWindow final : public QWidget {
@@ -43,36 +41,36 @@ QPointer<QWidget> progress_dialog;
 
 QString ControlName(int id) { return QString::number(id); }
 
-QRect ToQRect(const DialogRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
+// The widget for one control of the template; null for a kind the dialog
+// does not have.
 QWidget* MakeControl(const DialogControl& control, QWidget* dialog, DialogBaseUnits units) {
+  const QRect box = ToQRect(DialogToPixels(control.rect, units));
   QWidget* widget = nullptr;
   switch (control.kind) {
-    case DialogControlKind::EtchedFrame: {
+    case ControlKind::kEtchedFrame: {
       auto* frame = new QFrame(dialog);
       frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // Qt's etched line
       widget = frame;
       break;
     }
-    case DialogControlKind::Icon: {
+    case ControlKind::kIcon: {
       auto* icon = new QLabel(dialog);
-      QRect box = ToQRect(DialogToPixels(control.rect, units));
       int side = std::min(box.width(), box.height());
       icon->setPixmap(ProgressIcon().pixmap(side, side));
       icon->setAlignment(Qt::AlignCenter);
       widget = icon;
       break;
     }
-    case DialogControlKind::CentredText:
-    case DialogControlKind::Text: {
+    case ControlKind::kLabel: {
       auto* label = new QLabel(dialog);
-      label->setAlignment(control.kind == DialogControlKind::CentredText ? Qt::AlignCenter
-                                                                         : Qt::AlignLeft | Qt::AlignVCenter);
+      label->setAlignment(control.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
       label->setTextFormat(Qt::PlainText);
       widget = label;
       break;
     }
-    case DialogControlKind::ProgressBar: {
+    case ControlKind::kProgressBar: {
       auto* bar = new QProgressBar(dialog);
       bar->setTextVisible(false);
       bar->setRange(0, 1);
@@ -80,9 +78,11 @@ QWidget* MakeControl(const DialogControl& control, QWidget* dialog, DialogBaseUn
       widget = bar;
       break;
     }
+    default:
+      return nullptr;
   }
   widget->setObjectName(ControlName(control.id));
-  widget->setGeometry(ToQRect(DialogToPixels(control.rect, units)));
+  widget->setGeometry(box);
   return widget;
 }
 
@@ -101,7 +101,7 @@ QWidget* BuildProgressDialog(QWidget* owner) {
       metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
       metrics.height());
 
-  QRect size = ToQRect(DialogToPixels(kProgressDialogSize, units));
+  QRect size = ToQRect(DialogToPixels(ProgressDialogSize(), units));
   dialog->setFixedSize(size.size());
 
   // The thin modal frame round the whole dialog.
@@ -110,10 +110,11 @@ QWidget* BuildProgressDialog(QWidget* owner) {
   border->setLineWidth(1);
   border->setGeometry(0, 0, size.width(), size.height());
 
-  for (const DialogControl& control : kProgressTemplate) MakeControl(control, dialog, units);
+  const DialogTemplate& dialog_template = ProgressTemplate();
+  for (const DialogControl& control : dialog_template.controls) MakeControl(control, dialog, units);
 
   std::string text = ResourceText(kPleaseWaitStringId + language_state.language_offset, kPleaseWaitMaxChars);
-  if (text.empty()) text = kTemplateText;
+  if (text.empty()) text = ControlText(*FindDialogControl(dialog_template, kProgressTextId), 0);
   if (auto* label = dialog->findChild<QLabel*>(ControlName(kProgressTextId))) {
     label->setText(QString::fromStdString(text));
   }
@@ -149,8 +150,8 @@ class QtProgressUi final : public ProgressUi {
     QScreen* screen = owner_widget != nullptr ? owner_widget->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
       QRect area = screen->geometry();
-      DialogRect at = CentredOnScreen(area.width(), area.height(), dialog->width(), dialog->height());
-      dialog->move(area.x() + at.x, area.y() + at.y);
+      ControlRect at = CentredOnScreen(area.width(), area.height(), dialog->width(), dialog->height());
+      dialog->move(area.x() + at.left, area.y() + at.top);
     }
     dialog->show();
     dialog->raise();

@@ -332,11 +332,12 @@ TEST_F(Artwork, EveryTemplateTextFitsItsControlInEveryLanguage) {
       for (int offset : {0, 2000, 3000}) {
         const std::string_view t = ControlText(c, offset);
         const QString text = QString::fromUtf8(t.data(), qsizetype(t.size()));
-        int room = c.rect.width;
+        const ControlRect pixels = ControlPixels(d, c);
+        int room = pixels.width;
         if (c.kind == ControlKind::kCheckBox || c.kind == ControlKind::kRadioButton) room -= kIndicatorRoom;
         if (c.kind == ControlKind::kGroupBox || c.kind == ControlKind::kStripButton) room -= 16;
         EXPECT_LE(metrics.horizontalAdvance(text), room) << d.id << "/" << c.id << " " << t;
-        EXPECT_LE(metrics.height(), c.rect.height + 1) << d.id << "/" << c.id;
+        EXPECT_LE(metrics.height(), pixels.height + 1) << d.id << "/" << c.id;
       }
     }
   }

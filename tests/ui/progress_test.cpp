@@ -57,44 +57,45 @@ TEST(ProgressCountTest, EmptyAndNegativeTotalsKeepTheBarEmpty) {
 TEST(ProgressLayoutTest, DialogUnitsFollowTheFont) {
   EXPECT_EQ(BaseUnitsFromFont(312, 13).x, 6);  // 52 letters of 6 pixels
   EXPECT_EQ(BaseUnitsFromFont(0, 13).x, kDefaultBaseUnits.x);
-  DialogRect dialog = DialogToPixels(kProgressDialogSize, kDefaultBaseUnits);
+  ControlRect dialog = DialogToPixels(ProgressDialogSize(), kDefaultBaseUnits);
   EXPECT_EQ(dialog.width, 390);
   EXPECT_EQ(dialog.height, 85);  // 84.5 rounds up
-  DialogRect big = DialogToPixels(kProgressDialogSize, {8, 18});
+  ControlRect big = DialogToPixels(ProgressDialogSize(), {8, 18});
   EXPECT_EQ(big.width, 520);
   EXPECT_EQ(big.height, 117);
 }
 
 TEST(ProgressLayoutTest, TemplateControlsLieInsideTheFrameAndApart) {
-  const DialogRect frame = kProgressTemplate[0].rect;
-  ASSERT_EQ(kProgressTemplate[0].kind, DialogControlKind::EtchedFrame);
-  EXPECT_GE(frame.x, 0);
-  EXPECT_LE(frame.x + frame.width, kProgressDialogSize.width);
-  EXPECT_LE(frame.y + frame.height, kProgressDialogSize.height);
-  auto inside = [](const DialogRect& outer, const DialogRect& r) {
-    return r.x > outer.x && r.y > outer.y && r.x + r.width < outer.x + outer.width &&
-           r.y + r.height < outer.y + outer.height;
+  const auto controls = ProgressTemplate().controls;
+  const ControlRect frame = controls[0].rect;
+  ASSERT_EQ(controls[0].kind, ControlKind::kEtchedFrame);
+  EXPECT_GE(frame.left, 0);
+  EXPECT_LE(frame.left + frame.width, ProgressDialogSize().width);
+  EXPECT_LE(frame.top + frame.height, ProgressDialogSize().height);
+  auto inside = [](const ControlRect& outer, const ControlRect& r) {
+    return r.left > outer.left && r.top > outer.top && r.left + r.width < outer.left + outer.width &&
+           r.top + r.height < outer.top + outer.height;
   };
-  auto overlap = [](const DialogRect& a, const DialogRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  auto overlap = [](const ControlRect& a, const ControlRect& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
   };
-  const std::size_t count = std::size(kProgressTemplate);
+  const std::size_t count = controls.size();
   for (std::size_t i = 1; i < count; ++i) {
-    EXPECT_TRUE(inside(frame, kProgressTemplate[i].rect)) << kProgressTemplate[i].id;
+    EXPECT_TRUE(inside(frame, controls[i].rect)) << controls[i].id;
     for (std::size_t j = i + 1; j < count; ++j) {
-      EXPECT_FALSE(overlap(kProgressTemplate[i].rect, kProgressTemplate[j].rect))
-          << kProgressTemplate[i].id << " and " << kProgressTemplate[j].id;
+      EXPECT_FALSE(overlap(controls[i].rect, controls[j].rect)) << controls[i].id << " and " << controls[j].id;
     }
   }
 }
 
 TEST(ProgressLayoutTest, CentringTruncates) {
-  DialogRect at = CentredOnScreen(1921, 1080, 390, 85);
-  EXPECT_EQ(at.x, 765);
-  EXPECT_EQ(at.y, 497);
+  ControlRect at = CentredOnScreen(1921, 1080, 390, 85);
+  EXPECT_EQ(at.left, 765);
+  EXPECT_EQ(at.top, 497);
   at = CentredOnScreen(300, 60, 390, 85);  // a window larger than the screen
-  EXPECT_EQ(at.x, -45);
-  EXPECT_EQ(at.y, -12);
+  EXPECT_EQ(at.left, -45);
+  EXPECT_EQ(at.top, -12);
 }
 
 // ---- The dialog ---------------------------------------------------------------

@@ -271,7 +271,8 @@ QImage ContactSheet() {
 // pattern behind everything, blue text, the strip buttons with white labels.
 QImage DialogMock(const DialogTemplate& d, int language_offset) {
   const int caption = d.per_language ? 24 : 0;
-  QImage out(d.width + 2, d.height + caption + 2, QImage::Format_ARGB32);
+  const ControlRect size = DialogPixels(d);
+  QImage out(size.width + 2, size.height + caption + 2, QImage::Format_ARGB32);
   QPainter p(&out);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(out.rect(), QColor(90, 100, 120));
@@ -279,19 +280,20 @@ QImage DialogMock(const DialogTemplate& d, int language_offset) {
     QLinearGradient bar(0, 0, 0, caption);
     bar.setColorAt(0, QColor(70, 150, 230));
     bar.setColorAt(1, QColor(30, 100, 190));
-    p.fillRect(QRect(1, 1, d.width, caption), bar);
+    p.fillRect(QRect(1, 1, size.width, caption), bar);
     p.setPen(Qt::white);
     p.setFont(UiFont(kDialogFontPixels, true));
     const std::string_view title = DialogTitle(d, language_offset);
-    p.drawText(QRect(10, 1, d.width - 20, caption), Qt::AlignVCenter,
+    p.drawText(QRect(10, 1, size.width - 20, caption), Qt::AlignVCenter,
                QString::fromUtf8(title.data(), qsizetype(title.size())));
   }
   p.translate(1, 1 + caption);
-  p.fillRect(QRect(0, 0, d.width, d.height), QBrush(LoadArtwork(kPatternBitmap)));
+  p.fillRect(QRect(0, 0, size.width, size.height), QBrush(LoadArtwork(kPatternBitmap)));
   p.setFont(UiFont(kDialogFontPixels));
   const QImage strip = LoadArtwork(kDialogButtonStrip);
   for (const DialogControl& c : d.controls) {
-    const QRect r(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
+    const ControlRect pixels = ControlPixels(d, c);
+    const QRect r(pixels.left, pixels.top, pixels.width, pixels.height);
     const std::string_view t = ControlText(c, language_offset);
     QString text = QString::fromUtf8(t.data(), qsizetype(t.size()));
     if (c.id == 102 || c.id == 104) text = d.id == kProgressDialogTemplate ? "2/5" : "100";
