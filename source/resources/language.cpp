@@ -3,20 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "platform/ascii_case.h"
 
 int LanguageOffsetForLangId(std::uint16_t lang_id) {
   const int primary = lang_id & 0x3FF;
@@ -33,7 +20,7 @@ std::uint16_t LangIdFromLocaleName(const char* locale) {
   const std::size_t bar = name.find_first_of("_-");
   const std::string_view language = name.substr(0, bar);
   const std::string_view territory = bar == std::string_view::npos ? std::string_view() : name.substr(bar + 1);
-  if (!EqualNoCase(language, "zh")) return kLangIdEnglishUs;
+  if (!EqualIgnoringAsciiCase(language, "zh")) return kLangIdEnglishUs;
 
   struct Territory {
     std::string_view code;
@@ -44,7 +31,7 @@ std::uint16_t LangIdFromLocaleName(const char* locale) {
       {"SG", kSublangChineseSingapore},   {"MO", kSublangChineseMacau},
   };
   for (const Territory& t : kTerritories) {
-    if (EqualNoCase(territory, t.code)) return MakeLangId(kLangChinese, t.sublanguage);
+    if (EqualIgnoringAsciiCase(territory, t.code)) return MakeLangId(kLangChinese, t.sublanguage);
   }
   return MakeLangId(kLangChinese, kSublangChineseSimplified);
 }

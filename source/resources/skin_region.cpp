@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 // Reads the comparable value of pixel x of a row; false for an index that has
@@ -16,11 +18,10 @@ bool PixelValue(const SkinPixels& skin, const std::uint8_t* row, int x, std::uin
       return true;
     }
     case 16:
-      *value = static_cast<std::uint32_t>(row[2 * x]) | static_cast<std::uint32_t>(row[2 * x + 1]) << 8;
+      *value = ReadLe16(row + 2 * x);
       return true;
     case 24:
-      *value = static_cast<std::uint32_t>(row[3 * x]) | static_cast<std::uint32_t>(row[3 * x + 1]) << 8 |
-               static_cast<std::uint32_t>(row[3 * x + 2]) << 16;
+      *value = ReadLe24(row + 3 * x);
       return true;
     case 32:
       std::memcpy(value, row + 4 * x, 4);
