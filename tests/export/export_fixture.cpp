@@ -49,8 +49,8 @@ void ExportFixture::SetUp() {
   ASSERT_EQ(mkdir(out_dir_.c_str(), 0700), 0);
   std::snprintf(picture_store.picture_dir, sizeof picture_store.picture_dir, "%s", store_dir_.c_str());
   std::snprintf(picture_store.store_dir, sizeof picture_store.store_dir, "%s", store_dir_.c_str());
-  setenv("SNAPSRC_UNATTENDED", dir_.File("boxes.log").c_str(), 1);
-  unsetenv("SNAPSRC_SAVE_AS");
+  env_.Set("SNAPSRC_UNATTENDED", dir_.File("boxes.log"));
+  env_.Unset("SNAPSRC_SAVE_AS");
   LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
   ASSERT_NE(imaging_library.IP_pRGB24, nullptr);
   ASSERT_NE(imaging_library.IP_hDIB, nullptr);
@@ -60,8 +60,6 @@ void ExportFixture::TearDown() {
   CloseProgressDialog();
   UnloadImagingLibrary();
   ResetEverything();
-  unsetenv("SNAPSRC_UNATTENDED");
-  unsetenv("SNAPSRC_SAVE_AS");
 }
 
 void ExportFixture::Store(const std::vector<StoredPicture>& pictures) {
@@ -120,9 +118,9 @@ void ExportFixture::RemoveRawFile(int record) {
 
 void ExportFixture::AnswerSaveAs(const std::string& answer) {
   if (answer.empty()) {
-    unsetenv("SNAPSRC_SAVE_AS");
+    env_.Unset("SNAPSRC_SAVE_AS");
   } else {
-    setenv("SNAPSRC_SAVE_AS", answer.c_str(), 1);
+    env_.Set("SNAPSRC_SAVE_AS", answer);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "export/photo_export.h"
 #include "platform/virtual_clock.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 struct StoredPicture {
@@ -59,6 +60,7 @@ class ExportFixture : public ::testing::Test {
   std::vector<std::string> OutFiles() const;
 
   TempDir dir_;
+  ScopedEnvironment env_;
   std::string store_dir_;
   std::string out_dir_;
   ScopedVirtualClock clock_;

@@ -13,6 +13,7 @@
 #include "export_fixture.h"
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "ui/save_dialog_qt.h"
 
@@ -95,16 +96,15 @@ TEST(SaveDialogTest, UnattendedAnswers) {
 
 TEST(SaveDialogTest, UnattendedDialogCancelsWithoutAnAnswerAndKeepsTheFilter) {
   TempDir dir;
-  setenv("SNAPSRC_UNATTENDED", dir.File("boxes.log").c_str(), 1);
+  ScopedEnvironment env;
+  env.Set("SNAPSRC_UNATTENDED", dir.File("boxes.log"));
   ResetSaveDialogState();
   SaveDialogChoice choice;
-  unsetenv("SNAPSRC_SAVE_AS");
+  env.Unset("SNAPSRC_SAVE_AS");
   EXPECT_FALSE(ShowSaveDialog(nullptr, &choice));
-  setenv("SNAPSRC_SAVE_AS", "/pics/x;bmp", 1);
+  env.Set("SNAPSRC_SAVE_AS", "/pics/x;bmp");
   EXPECT_TRUE(ShowSaveDialog(nullptr, &choice));
   EXPECT_EQ(save_dialog_state.filter_index, kSaveFilterBmp);
-  unsetenv("SNAPSRC_SAVE_AS");
-  unsetenv("SNAPSRC_UNATTENDED");
   ResetSaveDialogState();
 }
 

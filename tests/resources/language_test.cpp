@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "resources/language.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -57,26 +58,15 @@ TEST(Language, LcAllThenLcMessagesThenLang) {
 }
 
 TEST(Language, SystemDefaultReadsTheEnvironment) {
-  const char* keep[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  std::string saved[3];
-  bool had[3];
-  for (int i = 0; i < 3; ++i) {
-    const char* v = getenv(keep[i]);
-    had[i] = v != nullptr;
-    if (had[i]) saved[i] = v;
-  }
-  setenv("LC_ALL", "", 1);
-  setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
-  setenv("LANG", "en_US.UTF-8", 1);
+  ScopedEnvironment env;
+  env.Set("LC_ALL", "");
+  env.Set("LC_MESSAGES", "zh_TW.UTF-8");
+  env.Set("LANG", "en_US.UTF-8");
   EXPECT_EQ(LanguageOffsetForLangId(SystemDefaultLangId()), 2000);
-  unsetenv("LC_MESSAGES");
+  env.Unset("LC_MESSAGES");
   EXPECT_EQ(LanguageOffsetForLangId(SystemDefaultLangId()), 0);
-  setenv("LC_ALL", "zh_SG.UTF-8", 1);
+  env.Set("LC_ALL", "zh_SG.UTF-8");
   EXPECT_EQ(LanguageOffsetForLangId(SystemDefaultLangId()), 3000);
-  for (int i = 0; i < 3; ++i) {
-    if (had[i]) setenv(keep[i], saved[i].c_str(), 1);
-    else unsetenv(keep[i]);
-  }
 }
 
 }  // namespace

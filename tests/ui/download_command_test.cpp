@@ -44,14 +44,13 @@ class DownloadCommandTest : public CameraFixture {
     CameraFixture::SetUp();
     tmp_ = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    env_.Set("TMPDIR", tmp_);
     ResetPictureStore();
     ASSERT_TRUE(CreatePictureStore());
   }
   void TearDown() override {
     QCoreApplication::processEvents();
     ResetPictureStore();
-    unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
   std::string tmp_;
