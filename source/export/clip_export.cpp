@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "camera/camera_commands.h"
 #include "camera/decoding.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
@@ -12,9 +11,7 @@
 #include "camera/whole_file.h"
 #include "export/avi_writer.h"
 #include "export/file_replace.h"
-#include "export/save_target.h"
 #include "platform/memory.h"
-#include "platform/progress.h"
 
 int ClipFrameCount(int start) {
   int count = 1;
@@ -56,8 +53,8 @@ bool DecodeClipFrame(int start, int frame, uint8_t* pixels) {
   return decoded;
 }
 
-// Writes the clip at `start` into `path` through a temporary file; true when
-// the file is in place with at least one real frame.
+}  // namespace
+
 bool SaveClip(int start, int frames, const std::string& path) {
   const PictureRecord& clip = picture_table.records[start];
   if (!IsAviFrameSize(clip.width, clip.height)) return false;
@@ -83,32 +80,4 @@ bool SaveClip(int start, int frames, const std::string& path) {
     return false;
   }
   return CommitTemporaryFile(temporary, path);
-}
-
-}  // namespace
-
-void SaveSelectedClips(SaveWindow& window, SaveReport* report) {
-  int n = 1;
-  for (int i = 0; i < picture_table.picture_count && i < kMaxPictures; ++i) {
-    const PictureRecord& record = picture_table.records[i];
-    if (record.selected == 0 || record.kind != kPictureClipStart) continue;
-    const std::string path = ClipFileName(save_target, n);
-    ++n;
-    const int frames = ClipFrameCount(i);
-    const int overwrite = ConfirmOverwrite(path);
-    if (overwrite == 0) {
-      window.ShowWaitCursor(true);
-      const bool saved = SaveClip(i, frames, path);
-      window.ShowWaitCursor(false);
-      if (saved) {
-        ++report->written;
-      } else {
-        report->Failed(path);
-      }
-    } else if (overwrite == 2) {
-      report->Failed(path);
-    }
-    i += frames - 1;
-    ProgressStep();
-  }
 }

@@ -1,21 +1,19 @@
-// Selected clips as AVI files ("video001.avi", ...) in the chosen folder, one
-// per clip: a clip start and the clip frames right after it, each frame read
-// from the raw store and decoded by the imaging library with the current
+// One clip of the "Save photos" command (export/save_command.h) as an AVI
+// file: a clip start and the clip frames right after it, each frame read from
+// the raw store and decoded by the imaging library with the current
 // adjustments.
 #pragma once
 
-#include <cstddef>
-
-#include "export/photo_export.h"
+#include <string>
 
 // Frames per second of every clip file.
 constexpr int kClipFramesPerSecond = 6;
 
-// Every selected clip; files written and failures go into `report`. A frame
-// whose raw file is missing or cannot be decoded keeps its time in the file
-// (see avi_writer.h); a clip none of whose frames decodes is not written and
-// counts as failed.
-void SaveSelectedClips(SaveWindow& window, SaveReport* report);
+// Writes the clip of `frames` frames starting at record `start` into `path`
+// through a temporary file; true when the file is in place. A frame whose raw
+// file is missing or cannot be decoded keeps its time in the file (see
+// avi_writer.h); a clip none of whose frames decodes is not written.
+bool SaveClip(int start, int frames, const std::string& path);
 
 // The number of frames of the clip starting at record `start`: 1 plus the clip
 // frames directly after it.

@@ -16,15 +16,14 @@ bool ApplySavePath(const std::string& path, int filter_index, SaveTarget* target
   const std::size_t dot = path.rfind('.');
   if (dot != std::string::npos && dot >= name_offset && dot + 1 < path.size()) base.resize(dot);
   target->save_base = std::move(base);
-  target->save_type = filter_index;
+  target->save_type = filter_index == kSaveFilterJpeg ? SaveType::kJpeg : SaveType::kBmp;
   target->save_name_offset = static_cast<int>(name_offset);
   return true;
 }
 
-int ChooseSaveTarget(void* owner) {
+bool ChooseSaveTarget(void* owner) {
   SaveDialogChoice choice;
-  if (!ShowSaveDialog(owner, &choice)) return 0;
-  return ApplySavePath(choice.path, choice.filter_index, &save_target) ? 1 : 0;
+  return ShowSaveDialog(owner, &choice) && ApplySavePath(choice.path, choice.filter_index, &save_target);
 }
 
 namespace {
@@ -36,7 +35,7 @@ std::string Numbered(const std::string& prefix, int n, const char* extension) {
 }  // namespace
 
 std::string PhotoFileName(const SaveTarget& target, int n) {
-  return Numbered(target.save_base, n, target.save_type == 1 ? "jpg" : "bmp");
+  return Numbered(target.save_base, n, target.save_type == SaveType::kJpeg ? "jpg" : "bmp");
 }
 
 std::string ClipFolder(const SaveTarget& target) {

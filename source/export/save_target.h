@@ -9,9 +9,12 @@
 // paths are refused rather than cut, which would write somewhere else.
 constexpr std::size_t kMaxSavePath = 4000;
 
+// The file type of the photos, chosen by the dialog's filter.
+enum class SaveType { kJpeg, kBmp };
+
 struct SaveTarget {
-  std::string save_base;     // the chosen path without its last extension
-  int save_type = 1;         // 1 JPEG, otherwise BMP (the dialog's filter index)
+  std::string save_base;  // the chosen path without its last extension
+  SaveType save_type = SaveType::kJpeg;
   int save_name_offset = 0;  // bytes of the path before the file name
 };
 
@@ -21,13 +24,14 @@ void ResetSaveTarget();
 // The rule that turns the dialog's answer into a target: the file name loses
 // its last dot and what follows when at least one character follows it
 // ("my.trip.jpg" -> "my.trip", "trip" and "trip." stay whole). The typed
-// extension never decides the type; the filter does. False for an empty path,
-// one that ends in "/", or one longer than kMaxSavePath.
+// extension never decides the type; the filter does: kSaveFilterJpeg is JPEG,
+// any other index BMP. False for an empty path, one that ends in "/", or one
+// longer than kMaxSavePath.
 bool ApplySavePath(const std::string& path, int filter_index, SaveTarget* target);
 
-// Opens the save dialog owned by `owner`; 1 and `save_target` filled when the
-// user confirmed, 0 when cancelled.
-int ChooseSaveTarget(void* owner);
+// Opens the save dialog owned by `owner`; true and `save_target` filled when
+// the user confirmed a path the rule accepts, false otherwise.
+bool ChooseSaveTarget(void* owner);
 
 // save_base + n with at least three digits + ".jpg" or ".bmp".
 std::string PhotoFileName(const SaveTarget& target, int n);

@@ -9,7 +9,7 @@ class NoProgressUi final : public ProgressUi {
   void Begin(int) override {}
   void Step() override {}
   void* Window() override { return nullptr; }
-  bool Pump(void*) override { return false; }
+  bool Pump() override { return false; }
 };
 
 NoProgressUi no_progress_ui;
@@ -24,4 +24,4 @@ void CloseProgressDialog() { progress_ui->Close(); }
 void ProgressBegin(int total) { progress_ui->Begin(total); }
 void ProgressStep() { progress_ui->Step(); }
 void* ProgressDialogWindow() { return progress_ui->Window(); }
-bool PumpMessages(void* dialog) { return progress_ui->Pump(dialog); }
+bool PumpMessages() { return progress_ui->Pump(); }

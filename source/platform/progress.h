@@ -13,7 +13,7 @@ class ProgressUi {
   virtual void Begin(int total) = 0;
   virtual void Step() = 0;
   virtual void* Window() = 0;
-  virtual bool Pump(void* dialog) = 0;
+  virtual bool Pump() = 0;
 };
 
 // Installs `ui` for every later call; null installs the non-interactive one.
@@ -35,9 +35,8 @@ void ProgressStep();
 // The open progress dialog, or null.
 void* ProgressDialogWindow();
 
-// Delivers every event already pending for this thread and returns as soon as
-// none is left; it never waits for more. `dialog` names the window whose
-// keyboard navigation the caller has in mind; Qt routes keys to the focused
-// window itself, so it needs no special treatment. False, doing nothing, when
-// nothing can be pumped (another thread, or no windows at all).
-bool PumpMessages(void* dialog);
+// Delivers every event already pending for this thread, for every window of
+// it (Qt routes keys to the focused window itself), and returns as soon as
+// none is left; it never waits for more. False, doing nothing, when nothing
+// can be pumped (another thread, or no windows at all).
+bool PumpMessages();

@@ -47,7 +47,7 @@ TW_UINT16 HandleEvent(TW_MEMREF data) {
   if (event == nullptr) return FailSilently(TWCC_BADVALUE);
   // The host's event record means nothing to Qt: let Qt deliver what is
   // pending for the source's windows, and claim the event.
-  if (!PumpMessages(source_state.main_window)) return TWRC_NOTDSEVENT;
+  if (!PumpMessages()) return TWRC_NOTDSEVENT;
   event->TWMessage = MSG_NULL;
   return TWRC_DSEVENT;
 }

@@ -4,15 +4,14 @@
 #include "camera/picture_store.h"
 #include "platform/progress.h"
 #include "platform/wait_cursor.h"
-#include "twain/source_state.h"
 
 namespace {
 
 bool download_running = false;
 
-// Only the window's events: the cursor pushed by the guard stays on Qt's
-// cursor stack through them, so there is nothing to set again.
-void PumpMainWindow() { PumpMessages(source_state.main_window); }
+// The pending events, the window's among them: the cursor pushed by the guard
+// stays on Qt's cursor stack through them, so there is nothing to set again.
+void PumpMainWindow() { PumpMessages(); }
 
 class RunningFlag {
  public:

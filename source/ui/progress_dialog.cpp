@@ -177,7 +177,7 @@ class QtProgressUi final : public ProgressUi {
 
   void* Window() override { return OnQtThread() ? progress_dialog.data() : nullptr; }
 
-  bool Pump(void*) override {
+  bool Pump() override {
     if (!OnQtThread()) return false;
     ProcessPendingEvents();
     return true;

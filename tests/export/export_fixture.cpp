@@ -31,7 +31,6 @@ void ResetEverything() {
   ResetPictureStore();
   ResetSaveTarget();
   ResetSaveDialogState();
-  ResetSaveMessageBox();
   ResetLanguageState();
   ResetImageAdjustments();
   ResetCameraState();

@@ -11,11 +11,14 @@
 #include "camera/picture_record.h"
 #include "camera/picture_table.h"
 #include "export/clip_export.h"
+#include "platform/message_box.h"
+#include "platform/save_dialog.h"
 #include "export/save_target.h"
 #include "export_fixture.h"
 #include "resources/language_state.h"
 #include "resources/strings.h"
 #include "ui/progress_layout.h"
+#include "ui/ui_services.h"
 
 namespace {
 
@@ -41,9 +44,24 @@ bool IsJpeg(const std::vector<uint8_t>& bytes) {
 
 std::vector<std::string> Names(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
 
-MessageAnswer AnswerYes(void*, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) {
-  return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-}
+// A person at the screen, installed the way the window installs the real
+// dialogs: the save dialog answered with `path` as a JPEG, every question
+// with Yes.
+class AgreeingPerson final : public MessageBoxUi, public SaveDialogUi {
+ public:
+  explicit AgreeingPerson(std::string path) : path_(std::move(path)) {}
+  MessageAnswer Ask(void*, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) override {
+    return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+  }
+  bool Ask(void*, SaveDialogChoice* choice) override {
+    choice->path = path_;
+    choice->filter_index = kSaveFilterJpeg;
+    return true;
+  }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -320,9 +338,12 @@ TEST_F(SaveCommandTest, AgreedReplacementSwapsInTheCompleteFile) {
   WriteTextFile(Out("photo002.jpg"), "old two");
   WriteTextFile(Out("video001.avi"), "old clip");
   RemoveRawFile(1);  // the second photo cannot be made
-  save_message_box = AnswerYes;
-  AnswerSaveAs(Out("photo.jpg"));
+  AgreeingPerson person(Out("photo.jpg"));
+  InstallMessageBoxUi(&person);
+  InstallSaveDialogUi(&person);
+  env_.Unset("SNAPSRC_UNATTENDED");  // the person answers, not the log
   RunSave();
+  InstallUiServices();
   EXPECT_TRUE(IsJpeg(ReadBytes(Out("photo001.jpg"))));
   // The user agreed, but no new photo came about: the old one is still there.
   EXPECT_EQ(ReadTextFile(Out("photo002.jpg")), "old two");

@@ -46,7 +46,7 @@ TEST(SaveTargetTest, BaseNamesLoseOnlyTheLastExtension) {
     SaveTarget target;
     ASSERT_TRUE(ApplySavePath(c.path, c.filter, &target));
     EXPECT_EQ(target.save_base, c.base);
-    EXPECT_EQ(target.save_type, c.filter);
+    EXPECT_EQ(target.save_type, std::string_view(c.first_photo).ends_with(".bmp") ? SaveType::kBmp : SaveType::kJpeg);
     EXPECT_EQ(target.save_name_offset, c.offset);
     EXPECT_EQ(PhotoFileName(target, 1), c.first_photo);
     EXPECT_EQ(ClipFileName(target, 1), c.first_clip);

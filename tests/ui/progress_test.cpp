@@ -241,7 +241,7 @@ TEST_F(ProgressDialogTest, PumpDeliversWhatIsPendingAndNeverWaits) {
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
   EXPECT_EQ(counter.delivered, 0);
-  ASSERT_TRUE(PumpMessages(nullptr));
+  ASSERT_TRUE(PumpMessages());
   EXPECT_EQ(counter.delivered, 2);
 
   // Nothing pending now but a timer far in the future: a pump that waited would
@@ -251,7 +251,7 @@ TEST_F(ProgressDialogTest, PumpDeliversWhatIsPendingAndNeverWaits) {
   later.setSingleShot(true);
   QObject::connect(&later, &QTimer::timeout, [&fired] { fired = true; });
   later.start(3600 * 1000);
-  EXPECT_TRUE(PumpMessages(nullptr));
+  EXPECT_TRUE(PumpMessages());
   EXPECT_FALSE(fired);
   EXPECT_EQ(counter.delivered, 2);
 }
@@ -260,7 +260,7 @@ TEST_F(ProgressDialogTest, PumpServesTheDialogToo) {
   OpenProgressDialog(nullptr);
   EventCounter counter;
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-  EXPECT_TRUE(PumpMessages(ProgressDialogWindow()));
+  EXPECT_TRUE(PumpMessages());
   EXPECT_EQ(counter.delivered, 1);
 }
 
@@ -270,7 +270,7 @@ TEST_F(ProgressDialogTest, OtherThreadsAreRefused) {
   bool pumped = true;
   void* seen = reinterpret_cast<void*>(1);
   std::thread other([&] {
-    pumped = PumpMessages(nullptr);
+    pumped = PumpMessages();
     OpenProgressDialog(nullptr);
     seen = ProgressDialogWindow();
   });
@@ -279,7 +279,7 @@ TEST_F(ProgressDialogTest, OtherThreadsAreRefused) {
   EXPECT_EQ(seen, nullptr);
   EXPECT_EQ(counter.delivered, 0);
   EXPECT_EQ(Dialog(), nullptr);
-  PumpMessages(nullptr);
+  PumpMessages();
   EXPECT_EQ(counter.delivered, 1);
 }
 
