@@ -42,14 +42,18 @@ std::vector<uint8_t>& Picture() {
   return dib;
 }
 
-void* CopyOfPicture() {
-  void* block = AllocBlock(Picture().size());
-  std::memcpy(block, Picture().data(), Picture().size());
-  return block;
-}
+// Hands the transfer a fresh copy of the same picture every time.
+struct PictureCopies final : XferPictureSource {
+  void* NextPicture() override {
+    void* block = AllocBlock(Picture().size());
+    std::memcpy(block, Picture().data(), Picture().size());
+    return block;
+  }
+};
+PictureCopies picture_copies;
 
 void MemXferWholePicture(benchmark::State& state) {
-  xfer_picture_source_for_tests = &CopyOfPicture;
+  InstallXferPictureSource(&picture_copies);
   TW_IDENTITY app{};
   std::vector<uint8_t> buffer(kBuffer);
   TW_IMAGEMEMXFER xfer{};
@@ -57,7 +61,7 @@ void MemXferWholePicture(benchmark::State& state) {
     state.PauseTiming();
     // The picture ready in state 7, as after the host's first call.
     ResetTransferState();
-    xfer_picture_source_for_tests = &CopyOfPicture;
+    InstallXferPictureSource(&picture_copies);
     PrepareXferImage(&transfer_state.mem_stride);
     source_state.state = TwainState::kTransferring;
     state.ResumeTiming();

@@ -13,6 +13,7 @@
 
 #include "camera/picture_table.h"
 #include "platform/main_window_port.h"
+#include "platform/little_endian.h"
 #include "platform/memory.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
@@ -70,25 +71,24 @@ struct FuzzPicture {
 };
 FuzzPicture fuzz_picture;
 
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void* DecodeFuzzPicture() {
-  const FuzzPicture& f = fuzz_picture;
-  if (f.none) return nullptr;
-  auto* dib = static_cast<uint8_t*>(AllocBlock(std::max<uint32_t>(f.block_size, 40)));
-  if (dib == nullptr) return nullptr;
-  PutLe32(dib, 40);
-  PutLe32(dib + 4, static_cast<uint32_t>(f.width));
-  PutLe32(dib + 8, static_cast<uint32_t>(f.height));
-  dib[12] = 1;
-  dib[14] = static_cast<uint8_t>(f.bit_count);
-  dib[15] = static_cast<uint8_t>(f.bit_count >> 8);
-  PutLe32(dib + 32, f.colours_used);
-  for (uint32_t i = 40; i < f.block_size; ++i) dib[i] = static_cast<uint8_t>(i * 7);
-  return dib;
-}
+// Every transfer gets the picture the input described.
+struct FuzzPictures final : XferPictureSource {
+  void* NextPicture() override {
+    const FuzzPicture& f = fuzz_picture;
+    if (f.none) return nullptr;
+    auto* dib = static_cast<uint8_t*>(AllocBlock(std::max<uint32_t>(f.block_size, 40)));
+    if (dib == nullptr) return nullptr;
+    StoreLe32(dib, 40);
+    StoreLe32(dib + 4, static_cast<uint32_t>(f.width));
+    StoreLe32(dib + 8, static_cast<uint32_t>(f.height));
+    dib[12] = 1;
+    StoreLe16(dib + 14, f.bit_count);
+    StoreLe32(dib + 32, f.colours_used);
+    for (uint32_t i = 40; i < f.block_size; ++i) dib[i] = static_cast<uint8_t>(i * 7);
+    return dib;
+  }
+};
+FuzzPictures fuzz_pictures;
 
 FuzzPicture ReadFuzzPicture(Reader& in) {
   FuzzPicture f{};
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   picture_table.current_picture = static_cast<int8_t>(in.Byte());
   fuzz_picture = ReadFuzzPicture(in);
-  xfer_picture_source_for_tests = &DecodeFuzzPicture;
+  InstallXferPictureSource(&fuzz_pictures);
 
   // Half of the inputs start with the source open, so that negotiation and
   // transfers are reached without first having to find MSG_OPENDS.

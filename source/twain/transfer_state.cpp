@@ -12,7 +12,6 @@
 #include "twain/notify.h"
 
 TransferState transfer_state;
-XferPictureSource xfer_picture_source_for_tests = nullptr;
 
 namespace {
 
@@ -90,8 +89,10 @@ void CopyRowAsRgb(uint8_t* out, const uint8_t* in, uint32_t pixels) {
   }
 }
 
+XferPictureSource* xfer_picture_source = nullptr;
+
 void* DecodeXferPicture() {
-  if (xfer_picture_source_for_tests != nullptr) return xfer_picture_source_for_tests();
+  if (xfer_picture_source != nullptr) return xfer_picture_source->NextPicture();
   return UpscalePicture(DecodeCurrentPicture());
 }
 
@@ -100,8 +101,10 @@ void* DecodeXferPicture() {
 void ResetTransferState() {
   ReleaseImage();
   std::memset(&transfer_state, 0, sizeof transfer_state);
-  xfer_picture_source_for_tests = nullptr;
+  xfer_picture_source = nullptr;
 }
+
+void InstallXferPictureSource(XferPictureSource* source) { xfer_picture_source = source; }
 
 void SetPendingXfers(int count) { transfer_state.pending_count = count < 0 ? 0 : count; }
 

@@ -41,11 +41,21 @@ extern TransferState transfer_state;
 // Frees a held image and returns everything to its state at load.
 void ResetTransferState();
 
-// Where PrepareXferImage gets its picture. Null (always, outside tests) means
-// decoding the picture table's current picture and enlarging it when the
-// camera's settings ask for it; a test installs its own pictures here.
-using XferPictureSource = void* (*)();
-extern XferPictureSource xfer_picture_source_for_tests;
+// Where PrepareXferImage gets its pictures. With none installed (always, in
+// the source itself) it decodes the picture table's current picture and
+// enlarges it when the camera's settings ask for it; tests, benchmarks and
+// fuzzers install pictures of their own.
+class XferPictureSource {
+ public:
+  virtual ~XferPictureSource() = default;
+  // The picture to hand over next, as a new packed bitmap the caller owns;
+  // null when there is none.
+  virtual void* NextPicture() = 0;
+};
+
+// Installs `source` for every later transfer; null, and ResetTransferState,
+// go back to decoding.
+void InstallXferPictureSource(XferPictureSource* source);
 
 // The user started a batch of `count` pictures (negative counts as 0).
 void SetPendingXfers(int count);

@@ -1,6 +1,6 @@
 // Pictures for the transfer tests that do not need the camera's decoding:
 // packed 24-bit DIBs whose every pixel is known, installed behind the
-// transfer's test seam (xfer_picture_source_for_tests).
+// transfer's picture source (InstallXferPictureSource).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "camera/picture_table.h"
 #include "platform/memory.h"
+#include "twain/transfer_state.h"
 
 struct Rgb {
   uint8_t r, g, b;
@@ -53,10 +54,10 @@ inline void* MakeFakeDib(int seed, int width, int height, int claimed_height = 0
 
 // A fake decoder over the picture table: record i decodes to picture seed i at
 // the record's size; past the table there is nothing. Counts its calls.
-struct FakeDecoder {
+struct FakeDecoder final : XferPictureSource {
   static inline int calls = 0;
   static inline int claimed_height = 0;  // non-zero: every header lies about its height
-  static void* Decode() {
+  void* NextPicture() override {
     ++calls;
     const int i = picture_table.current_picture;
     if (i < 0 || i >= picture_table.picture_count) return nullptr;
@@ -64,6 +65,7 @@ struct FakeDecoder {
     return MakeFakeDib(i, r.width, r.height, claimed_height);
   }
 };
+inline FakeDecoder fake_decoder;
 
 // `count` photos of the given size, all selected unless listed in `unselected`.
 inline void FillPictureTable(int count, int width, int height, const std::vector<int>& unselected = {}) {

@@ -45,7 +45,7 @@ class Transfer : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEverything();
-    xfer_picture_source_for_tests = &FakeDecoder::Decode;
+    InstallXferPictureSource(&fake_decoder);
     TW_IDENTITY self{};
     self.Id = 2;
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
@@ -176,7 +176,7 @@ TEST_F(Transfer, EveryWidthArrivesInRedGreenBlueAndBytesAfterTheLastTripleStayAl
   for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 13, 352}) {
     SCOPED_TRACE(width);
     ResetTransferState();
-    xfer_picture_source_for_tests = &FakeDecoder::Decode;
+    InstallXferPictureSource(&fake_decoder);
     StartBatch(1, width, 5);
     const uint32_t stride = DibStride(width);
     std::vector<uint8_t> buffer(stride * 5, 0xEE);
@@ -299,7 +299,7 @@ TEST_F(Transfer, NativeTransferHandsTheDecodedDibToTheHost) {
 }
 
 TEST_F(Transfer, PastTheTableTheHostIsTold320x240AndGetsANullHandle) {
-  xfer_picture_source_for_tests = nullptr;  // what decoding itself says
+  InstallXferPictureSource(nullptr);  // what decoding itself says
   FillPictureTable(2, 640, 480);
   picture_table.current_picture = 2;
   source_state.state = TwainState::kXferReady;
