@@ -26,7 +26,7 @@ class BusyCursor {
 // then the camera is not even opened. `failure`, when given, says why a
 // download that found the camera returned false (None when OpenCamera
 // failed: its message has told the user).
-bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure = nullptr);
+bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure = nullptr, DownloadGoOn go_on = nullptr);
 
 // True while DownloadWithWaitCursor runs.
 bool DownloadRunning();

@@ -1,42 +1,52 @@
 #include "ui/main_window.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
+#include "platform/progress.h"
 #include "platform/qt_host.h"
+#include "resources/language.h"
+#include "resources/language_state.h"
 #include "twain/notify.h"
-#include "ui/progress.h"
+#include "ui/rules/launcher_mode.h"
+#include "ui/rules/window_ids.h"
+#include "ui/skinned_window.h"
 
-// A plain window stands in for the skinned one until the interface is built.
+namespace {
+
+// The one window of the source, while it exists.
+QPointer<SkinnedWindow> current_window;
+
+}  // namespace
+
 void* CreateMainWindow(void*, void* parent) {
   if (!EnsureQtApplication()) return nullptr;
-  auto* window = new QWidget(TrustedWidget(parent), Qt::Window | Qt::FramelessWindowHint);
-  window->setObjectName("snapsrc-main");
-  window->setFixedSize(471, 349);
-  return window;
+  QWidget* host = TrustedWidget(parent);
+  const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
+  language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
+  current_window = new SkinnedWindow(host, launcher, language_state.language_offset);
+  return current_window.data();
 }
 
-void ReleaseMainWindow() {}
+void ReleaseMainWindow() {
+  if (current_window != nullptr) current_window->Release();
+}
 
 void ShowMainWindow(void* window) {
-  if (QWidget* widget = TrustedWidget(window)) widget->show();
+  if (SkinnedWindow* w = AsSkinnedWindow(window)) w->show();
 }
 
 void DestroyMainWindow(void* window) {
-  QWidget* widget = TrustedWidget(window);
-  if (widget == nullptr) return;
-  widget->hide();
-  // The host may disable the source from inside one of the window's own
-  // handlers (close request -> DSM -> host); delete only once that returns.
-  widget->deleteLater();
-  QCoreApplication::sendPostedEvents(widget, QEvent::DeferredDelete);
+  SkinnedWindow* w = AsSkinnedWindow(window);
+  if (w == nullptr) return;
+  if (w == current_window) current_window = nullptr;
+  w->Destroy();
 }
 
 bool MainWindowThreadOk() { return OnQtThread(); }
 
-// Until the window has its commands, the cancel command is just what it does.
 void SendMainWindowCancel() {
+  if (current_window != nullptr) return current_window->SendCommand(CMD_CANCEL);
   CloseProgressDialog();
   NotifyCloseDSReq();
 }

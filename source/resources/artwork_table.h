@@ -1,0 +1,1 @@
+#include "ui/resources/artwork_table.h"  // SHIM

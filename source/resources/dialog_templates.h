@@ -1,0 +1,1 @@
+#include "ui/resources/dialog_templates.h"  // SHIM

@@ -1,0 +1,1 @@
+#include "ui/resources/language.h"  // SHIM

@@ -1,0 +1,1 @@
+#include "ui/resources/language_state.h"  // SHIM

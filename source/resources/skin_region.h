@@ -1,0 +1,1 @@
+#include "ui/resources/skin_region.h"  // SHIM

@@ -1,0 +1,4 @@
+// SHIM
+#pragma once
+class QWidget;
+inline void RunAdjustmentDialog(QWidget*) {}

@@ -1,0 +1,4 @@
+// SHIM
+#pragma once
+#include <string>
+inline std::string ToolTipText(int, int) { return ""; }
