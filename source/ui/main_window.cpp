@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "platform/progress.h"
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
 #include "resources/language.h"
 #include "resources/language_state.h"
 #include "twain/notify.h"
@@ -14,39 +14,49 @@
 
 namespace {
 
-// The one window of the source, while it exists.
-QPointer<SkinnedWindow> current_window;
+class SkinnedWindowPort final : public MainWindowPort {
+ public:
+  void* Create(void*, void* parent) override {
+    if (!EnsureQtApplication()) return nullptr;
+    QWidget* host = TrustedWidget(parent);
+    const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
+    // Chosen once per window, for every text the source shows while it lives.
+    language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
+    current_ = new SkinnedWindow(host, launcher, language_state.language_offset);
+    return current_.data();
+  }
+
+  void Release() override {
+    if (current_ != nullptr) current_->Release();
+  }
+
+  void Show(void* window) override {
+    if (SkinnedWindow* w = AsSkinnedWindow(window)) w->show();
+  }
+
+  void Destroy(void* window) override {
+    SkinnedWindow* w = AsSkinnedWindow(window);
+    if (w == nullptr) return;
+    if (w == current_) current_ = nullptr;
+    w->Destroy();
+  }
+
+  bool ThreadOk() override { return OnQtThread(); }
+
+  void SendCancel() override {
+    if (current_ != nullptr) return current_->SendCommand(CMD_CANCEL);
+    CloseProgressDialog();
+    NotifyCloseDSReq();
+  }
+
+ private:
+  // The one window of the source, while it exists.
+  QPointer<SkinnedWindow> current_;
+};
 
 }  // namespace
 
-void* CreateMainWindow(void*, void* parent) {
-  if (!EnsureQtApplication()) return nullptr;
-  QWidget* host = TrustedWidget(parent);
-  const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
-  language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
-  current_window = new SkinnedWindow(host, launcher, language_state.language_offset);
-  return current_window.data();
-}
-
-void ReleaseMainWindow() {
-  if (current_window != nullptr) current_window->Release();
-}
-
-void ShowMainWindow(void* window) {
-  if (SkinnedWindow* w = AsSkinnedWindow(window)) w->show();
-}
-
-void DestroyMainWindow(void* window) {
-  SkinnedWindow* w = AsSkinnedWindow(window);
-  if (w == nullptr) return;
-  if (w == current_window) current_window = nullptr;
-  w->Destroy();
-}
-
-bool MainWindowThreadOk() { return OnQtThread(); }
-
-void SendMainWindowCancel() {
-  if (current_window != nullptr) return current_window->SendCommand(CMD_CANCEL);
-  CloseProgressDialog();
-  NotifyCloseDSReq();
+MainWindowPort* QtMainWindow() {
+  static SkinnedWindowPort port;
+  return &port;
 }

@@ -16,7 +16,7 @@
 #include "camera/decoding.h"
 #include "camera/picture_store.h"
 #include "platform/memory.h"
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
 #include "ui/dib_image.h"
