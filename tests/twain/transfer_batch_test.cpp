@@ -63,7 +63,13 @@ class TransferBatch : public CameraFixture {
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);
-    ASSERT_TRUE(CreatePictureStore());
+    // The window made at MSG_ENABLEDS makes the store and loads the library.
+    TW_IDENTITY self{};
+    self.Id = 2;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
+    TW_USERINTERFACE ui{1, 0, nullptr};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    ASSERT_TRUE(PictureStoreReady());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     ASSERT_NE(imaging_library.IP_hDIB, nullptr);
 
@@ -131,11 +137,6 @@ class TransferBatch : public CameraFixture {
 };
 
 TEST_F(TransferBatch, ThreePhotosOnceWithEachMechanism) {
-  TW_IDENTITY self{};
-  self.Id = 2;
-  ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
-  TW_USERINTERFACE ui{1, 0, nullptr};
-  ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
   OpenProgressDialog(source_state.main_window);
   ProgressBegin(3);
   TestHost::Notifications().clear();

@@ -55,6 +55,13 @@ SimCamConfig TwelvePictures() {
 class WindowThroughHost : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The host's own application, which the source reuses.
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "window_host_test";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
     host_ = std::make_unique<TestHost>();  // its own folder outside the source's TMPDIR
     tmp_ = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "camera/picture_table.h"
-#include "ui/resources/dialog_templates.h"
+#include "resources/dialog_templates.h"
 
 namespace {
 
