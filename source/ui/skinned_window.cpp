@@ -31,12 +31,16 @@
 
 namespace {
 
-const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// Registered on first use: nothing of Qt runs while the library loads.
+QEvent::Type CommandEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 // A command the window posted to itself, delivered by the event loop.
 class CommandEvent final : public QEvent {
  public:
-  CommandEvent(int command, int control) : QEvent(kCommandEvent), command_(command), control_(control) {}
+  CommandEvent(int command, int control) : QEvent(CommandEventType()), command_(command), control_(control) {}
   int command() const { return command_; }
   int control() const { return control_; }
 
@@ -157,8 +161,9 @@ void SkinnedWindow::BuildControls() {
 }
 
 SkinnedWindow::~SkinnedWindow() {
-  // Whatever way the window goes (also with a host widget that owned it),
-  // the shared registry must not keep its controls.
+  // A host widget that owned the window may take it down without a release:
+  // the store and the shared registry must not outlive it.
+  if (!released_) ReleaseResources();
   for (const auto& [widget, id] : controls_) UntrackHover(hover_registry, widget);
 }
 
@@ -212,7 +217,7 @@ void SkinnedWindow::paintEvent(QPaintEvent*) {
 }
 
 bool SkinnedWindow::event(QEvent* event) {
-  if (event->type() == kCommandEvent) {
+  if (event->type() == CommandEventType()) {
     const auto* command = static_cast<CommandEvent*>(event);
     SendCommand(command->command(), command->control());
     return true;
@@ -292,8 +297,9 @@ void SkinnedWindow::Release() {
 
 void SkinnedWindow::Destroy() {
   hide();
-  if (runs_.ReleasePending() && !released_) {
-    destroy_pending_ = true;
+  Release();
+  if (!released_) {
+    destroy_pending_ = true;  // the command that runs deletes it when it unwinds
     return;
   }
   delete this;

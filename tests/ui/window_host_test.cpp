@@ -228,6 +228,23 @@ TEST_F(WindowThroughHost, DisabledWhileTheDownloadPumps) {
   EXPECT_EQ(Text(131), "00/00");
 }
 
+TEST_F(WindowThroughHost, EscapeTheCloseButtonAndTheWindowManagerAskTheHostToClose) {
+  Enable();
+  int requests = 0;
+  auto count = [&] {
+    const auto& n = TestHost::Notifications();
+    return static_cast<int>(std::count(n.begin(), n.end(), MSG_CLOSEDSREQ));
+  };
+  QTest::keyClick(window_, Qt::Key_Escape);
+  EXPECT_EQ(count(), ++requests);
+  Click(124);
+  EXPECT_EQ(count(), ++requests);
+  window_->close();
+  EXPECT_EQ(count(), ++requests);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(Window(), window_);
+}
+
 TEST_F(WindowThroughHost, APageButtonWithoutPicturesBeeps) {
   Enable();
   Click(122);

@@ -221,6 +221,28 @@ TEST_F(WindowTest, ADoubleClickOnACellTogglesOnce) {
   EXPECT_EQ(window_->browse().selection_counter, "12/12");
 }
 
+TEST_F(WindowTest, ADownloadWithoutAStoreSaysSo) {
+  setenv("TMPDIR", dir_.File("no-such-folder").c_str(), 1);
+  Open();
+  ASSERT_FALSE(PictureStoreReady());
+  window_->SendCommand(120);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_NE(Boxes().back().find("There is no room to keep the photos."), std::string::npos) << Boxes().back();
+  EXPECT_EQ(window_->browse().selection_counter, "00/00");
+}
+
+TEST_F(WindowTest, ARightPressIsTheWindowsNotTheControls) {
+  Open();
+  window_->SendCommand(120);
+  // A right click on the next-page button shows a picture at most; the page stays.
+  QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, Origin(122) + QPoint(20, 20));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window_->browse().page_counter, "01/02");
+  QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, Origin(110) + QPoint(40, 30));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window_->browse().selection_counter, "12/12");
+}
+
 TEST_F(WindowTest, LabelsSpeakTheChosenLanguage) {
   struct Case {
     int offset;
