@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,6 +20,7 @@
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
+#include "twain/transfer_state.h"
 #include "ui/dib_image.h"
 #include "ui/resources/artwork.h"
 #include "ui/rules/hover_registry.h"
@@ -241,6 +243,25 @@ TEST_F(WindowTest, ARightPressIsTheWindowsNotTheControls) {
   QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, Origin(110) + QPoint(40, 30));
   QCoreApplication::processEvents();
   EXPECT_EQ(window_->browse().selection_counter, "12/12");
+}
+
+// The download pumps the window's events between pictures: a second
+// download, a transfer or a save clicked meanwhile is ignored.
+TEST_F(WindowTest, NothingLongStartsWhileTheDownloadRuns) {
+  Open();
+  int tried = 0;
+  QTimer::singleShot(0, [&] {
+    window_->SendCommand(120);
+    window_->SendCommand(123);
+    window_->SendCommand(127);
+    ++tried;
+  });
+  window_->SendCommand(120);
+  EXPECT_EQ(tried, 1);
+  EXPECT_EQ(servers_.back()->Stats().pictures_delivered, 14);  // one download: 12 items, 14 records
+  EXPECT_EQ(transfer_state.pending_count, 0);
+  EXPECT_EQ(window_->browse().selection_counter, "12/12");
+  EXPECT_TRUE(ButtonEnabled(window_->browse(), 123));
 }
 
 TEST_F(WindowTest, LabelsSpeakTheChosenLanguage) {
