@@ -1,10 +1,10 @@
 // A whole batch as a host sees it, with the camera's real download and
 // decoding: four photos downloaded from a virtual camera, three of them
 // selected, fetched once with each mechanism, and compared with what decoding
-// gives for the same record. Driven in-process through the source's entry:
-// until the window has its download and transfer buttons nothing in a host's
-// reach fills the store or starts a batch, so the download runs as its
-// command will run it and the batch starts as the transfer button starts it.
+// gives for the same record. Driven in-process through the source's entry,
+// so that the pictures can be compared with decoding's own; the download and
+// the batch start as the window's buttons start them (the buttons themselves
+// are clicked in tests/ui/window_host_test.cpp).
 #include <QImage>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
