@@ -89,21 +89,30 @@ void FinishWithCamera() {
   ReleaseCamera();
 }
 
-// Every picture the camera reported, as far as the table and the camera go;
-// the number stored and counted. `*store_lost` when the store went away
-// during a pump.
-int DownloadAll(DownloadPump pump, bool* store_lost) {
+// How the loop over the camera's pictures came to its end.
+enum class LoopEnd {
+  kDone,       // every picture, or as far as the table and the camera went
+  kStopped,    // told to stop between pictures
+  kStoreLost,  // the store went away during a pump
+};
+
+// The camera's pictures into the store; the number stored and counted.
+int DownloadAll(DownloadPump pump, DownloadGoOn go_on, LoopEnd* end) {
   const int reported = picture_table.camera_picture_count;
   int subst_counter = 0;
   int downloaded = 0;
-  *store_lost = false;
+  *end = LoopEnd::kDone;
   for (int index = 0; index < reported && index < kCameraIndexLimit; ++index) {
     // The table has no room for more; the rest of the camera stays unread.
     if (downloaded >= kMaxPictures) break;
     if (pump != nullptr) pump();
+    if (go_on != nullptr && !go_on()) {
+      *end = LoopEnd::kStopped;
+      break;
+    }
     // The window may have been closed from the pump, taking the store with it.
     if (!PictureStoreReady()) {
-      *store_lost = true;
+      *end = LoopEnd::kStoreLost;
       break;
     }
     const PictureResult result = DownloadOne(index, downloaded, &subst_counter);
@@ -141,7 +150,7 @@ void CountDownloaded(int downloaded) {
 
 }  // namespace
 
-bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) {
+bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure, DownloadGoOn go_on) {
   SetFailure(failure, DownloadFailure::None);
   // Writing nowhere would leave a table of pictures that cannot be read:
   // refuse before anything is read from the camera or the table is touched.
@@ -151,12 +160,12 @@ bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) 
     return false;
   }
 
-  bool store_lost = false;
-  const int downloaded = DownloadAll(pump, &store_lost);
-  if (store_lost) {
+  LoopEnd end = LoopEnd::kDone;
+  const int downloaded = DownloadAll(pump, go_on, &end);
+  if (end != LoopEnd::kDone) {
     AbandonCamera();
     ForgetPictures();
-    SetFailure(failure, DownloadFailure::NoStore);
+    SetFailure(failure, end == LoopEnd::kStopped ? DownloadFailure::Stopped : DownloadFailure::NoStore);
     return false;
   }
   // Nothing counted, a camera that reported nothing among them: the counts
