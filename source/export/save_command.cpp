@@ -56,8 +56,8 @@ void SaveOneFile(const std::string& path, SaveReport* report, Write write) {
 void TellTheOutcome(SaveWindow& window, const SaveReport& report) {
   const std::string caption = Text(kSaveCaptionText, kMessageCaptionChars);
   if (report.failed > 0) {
-    ShowMessageBox(window.DialogOwner(), caption, WithPath(Text(kNotSavedText, kMessageFormatChars), report.first_failed),
-                   MessageButtons::Ok, MessageIcon::Warning);
+    const std::string text = WithPath(Text(kNotSavedText, kMessageFormatChars), report.first_failed);
+    ShowMessageBox(window.DialogOwner(), caption, text, MessageButtons::Ok, MessageIcon::Warning);
   }
   if (report.written > 0) {
     ShowMessageBox(window.DialogOwner(), caption, Text(kSavedText, kSavedTextChars), MessageButtons::Ok,
