@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "camera/imaging_library.h"
 #include "camera/picture_table.h"
 #include "platform/main_window_port.h"
 #include "platform/little_endian.h"
 #include "platform/memory.h"
+#include "platform/module_path.h"
+#include "platform/shared_library.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
@@ -123,12 +126,22 @@ void PickFileName(uint8_t choice, void* setup) {
 
 }  // namespace
 
+// fontconfig keeps its pattern cache for the life of the process; under
+// LeakSanitizer that is a leak of the library, not of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
   setenv("SNAPSRC_DSM", "/nonexistent", 1);
   setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   InstallUiServices();
+  // The window loads the imaging library at MSG_ENABLEDS and unloads it when
+  // it goes; the library's coverage counters must stay mapped for the fuzzer,
+  // so one reference is held for the whole run and no unload ever unmaps it.
+  OpenSharedLibrary(ImagingLibraryPath(ModuleDirectory()));
   char dir[] = "/tmp/fuzz_ds_entry_XXXXXX";
   if (mkdtemp(dir) != nullptr) fuzz_dir = dir;
   // The window of every MSG_ENABLEDS makes its picture store here; its release
