@@ -45,6 +45,8 @@ void* DecodeBarData(PictureRecord& record, uint8_t* data, std::size_t length);
 void* DecodeItem(int k);
 
 // An 80 x 60 bitmap of the k-th item, or null.
+constexpr int kThumbnailWidth = 80;
+constexpr int kThumbnailHeight = 60;
 void* MakeThumbnail(int k);
 
 // Enlarges a decoded photo when the camera's settings ask for it. Takes

@@ -9,7 +9,7 @@ namespace {
 
 constexpr SANE_Int kSelectable = SANE_CAP_SOFT_SELECT | SANE_CAP_SOFT_DETECT;
 
-constexpr SANE_Range kPercentRange = {0, 200, 1};
+constexpr SANE_Range kPercentRange = {0, 200, 0};
 
 constexpr SANE_String_Const kQualityNormal = "normal";
 constexpr SANE_String_Const kQualityHigh = "high";
@@ -118,7 +118,7 @@ bool ChangesFrame(int option) {
 }  // namespace
 
 void BuildScanOptions(ScanOptionTable& table, int item_count) {
-  table.picture_range = {1, item_count > 1 ? item_count : 1, 1};
+  table.picture_range = {1, item_count > 1 ? item_count : 1, 0};
   SANE_Option_Descriptor* d = table.descriptors;
 
   d[kOptionCount] = Word(SANE_NAME_NUM_OPTIONS, SANE_TITLE_NUM_OPTIONS, SANE_DESC_NUM_OPTIONS, SANE_TYPE_INT,
