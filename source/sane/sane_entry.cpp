@@ -4,11 +4,16 @@
 // layer below keeps one picture table per process.
 #include <sane/sane.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/device_bus.h"
+
 #include "sane/scan_camera.h"
+#include "sane/scan_config.h"
 #include "sane/scan_frame.h"
 #include "sane/scan_options.h"
 #include "sane/scan_sequence.h"
@@ -38,6 +43,8 @@ struct DeviceRecord {
 };
 
 struct BackendState {
+  // The device directory snapsrc.conf names, while the backend is initialised.
+  std::unique_ptr<DeviceBus> configured_bus;
   std::vector<DeviceRecord> devices;
   std::vector<const SANE_Device*> device_list;
   ScanHandle* open_handle = nullptr;
@@ -100,11 +107,20 @@ SANE_Status StatusOf(ScanCameraResult result) {
 
 SNAPSRC_SANE_EXPORT SANE_Status sane_snapsrc_init(SANE_Int* version_code, SANE_Auth_Callback) {
   if (version_code != nullptr) *version_code = SANE_VERSION_CODE(SANE_CURRENT_MAJOR, 0, kBackendBuild);
+  const char* devices = std::getenv("SNAPSRC_DEVICES");
+  if (backend.configured_bus == nullptr && (devices == nullptr || *devices == '\0')) {
+    const ScanConfig config = ReadScanConfig();
+    if (!config.devices.empty()) {
+      backend.configured_bus = MakeDeviceDirectoryBus(config.devices);
+      InstallDeviceBus(backend.configured_bus.get());
+    }
+  }
   return SANE_STATUS_GOOD;
 }
 
 SNAPSRC_SANE_EXPORT void sane_snapsrc_exit(void) {
   if (backend.open_handle != nullptr) CloseHandle();
+  if (backend.configured_bus != nullptr) InstallDeviceBus(nullptr);
   backend = BackendState{};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sane/scan_config.h"
 #include "sane/scan_frame.h"
 #include "sane/scan_options.h"
 #include "sane/scan_sequence.h"
@@ -233,6 +234,38 @@ TEST(ScanSequenceTest, ABatchDeliversEveryItemThenNoDocumentThenStartsOver) {
   EXPECT_EQ(NextScanItem(sequence, one, 2), kNoScanItem);  // a picture beyond the camera's
   EXPECT_EQ(NextScanItem(sequence, one, 0), kNoScanItem);
   EXPECT_EQ(NextScanItem(sequence, batch, 0), kNoScanItem);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScanConfigTest, DevicesLineNamesAnAbsoluteFolder) {
+  struct Case {
+    const char* text;
+    const char* devices;
+  };
+  const Case cases[] = {
+      {"devices /run/snapsrc\n", "/run/snapsrc"},
+      {"# comment\n\tdevices   /tmp/cams  # here\r\n", "/tmp/cams"},
+      {"devices /a\ndevices /b", "/b"},
+      {"devices relative/dir\n", ""},
+      {"devices\n", ""},
+      {"devicesX /a\n", ""},
+      {"#devices /a\n", ""},
+      {"other /a\n", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseScanConfig(c.text).devices, c.devices) << c.text;
+}
+
+TEST(ScanConfigTest, FoldersFollowSaneConfigDir) {
+  using Folders = std::vector<std::string>;
+  EXPECT_EQ(ScanConfigFolders(nullptr, "/etc/sane.d"), Folders{"/etc/sane.d"});
+  EXPECT_EQ(ScanConfigFolders("", "/etc/sane.d"), Folders{"/etc/sane.d"});
+  EXPECT_EQ(ScanConfigFolders("/mine", "/etc/sane.d"), Folders{"/mine"});
+  EXPECT_EQ(ScanConfigFolders("/a:/b:", "/etc/sane.d"), (Folders{"/a", "/b", "/etc/sane.d"}));
+  EXPECT_EQ(ScanConfigFolders("::/a", "/etc/sane.d"), Folders{"/a"});
 }
 
 }  // namespace

@@ -160,7 +160,11 @@ class ScanimageTest : public ::testing::Test {
       if (chdir(dir_.path().c_str()) != 0) _exit(126);
       setenv("SANE_CONFIG_DIR", config_.c_str(), 1);
       setenv("LD_LIBRARY_PATH", library_path_.c_str(), 1);
-      setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
+      if (devices_from_config_) {
+        unsetenv("SNAPSRC_DEVICES");
+      } else {
+        setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
+      }
       setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
       setenv("TMPDIR", tmp_.c_str(), 1);
       unsetenv("SNAPSRC_UNATTENDED");
@@ -182,6 +186,7 @@ class ScanimageTest : public ::testing::Test {
   TempDir dir_;
   std::string devices_, config_, tmp_, registry_, library_path_;
   pid_t simcam_ = -1;
+  bool devices_from_config_ = false;
 };
 
 // The camera's item as the data source transfers it: downloaded by the
@@ -221,6 +226,9 @@ Picture SourceTransfer(const std::string& devices, const std::string& store_pare
 
 TEST_F(ScanimageTest, ListsTheCameraByItsName) {
   StartCamera({"--name", "KX3300A Pocket Camera", "--photo", "160x120"});
+  // The device directory as an installation names it, in snapsrc.conf.
+  WriteTextFile(config_ + "/snapsrc.conf", "# test\ndevices " + devices_ + "\n");
+  devices_from_config_ = true;
   const ScanRun run = Scanimage({"-L"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("device `snapsrc:simcam0' is a KX3300A Pocket Camera still camera"), std::string::npos)
