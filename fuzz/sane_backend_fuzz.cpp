@@ -106,12 +106,15 @@ void StoreLeftBehind() {
   if (left) std::abort();
 }
 
+void RemoveStoreParent() { rmdir(store_parent.c_str()); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/sane_backend_fuzz.XXXXXX";
   if (mkdtemp(dir) == nullptr) std::abort();
   store_parent = dir;
+  atexit(RemoveStoreParent);
   setenv("TMPDIR", dir, 1);
   setenv("SNAPSRC_REGISTRY", "/nonexistent/registry.reg", 1);
   unsetenv("SNAPSRC_UNATTENDED");

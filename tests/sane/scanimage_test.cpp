@@ -168,6 +168,12 @@ class ScanimageTest : public ::testing::Test {
       setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
       setenv("TMPDIR", tmp_.c_str(), 1);
       unsetenv("SNAPSRC_UNATTENDED");
+#ifdef SNAPSRC_SANITIZER_PRELOAD
+      setenv("LD_PRELOAD", SNAPSRC_SANITIZER_PRELOAD, 1);
+      // What scanimage and libsane keep until exit is theirs; the backend's
+      // own leaks are looked for in-process (sane_entry_test).
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
       std::vector<char*> v;
       for (std::string& a : argv) v.push_back(a.data());
       v.push_back(nullptr);
@@ -232,6 +238,35 @@ TEST_F(ScanimageTest, ListsTheCameraByItsName) {
   const ScanRun run = Scanimage({"-L"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("device `snapsrc:simcam0' is a KX3300A Pocket Camera still camera"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(ScanimageTest, AnInstallIsFoundThroughItsDllDEntry) {
+  const std::string dest = dir_.File("dest");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DESTDIR", dest.c_str(), 1);
+    freopen("/dev/null", "w", stdout);
+    execl(SNAPSRC_CMAKE, SNAPSRC_CMAKE, "--install", SNAPSRC_BUILD_DIR, "--component", "sane",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string backends = dest + SNAPSRC_SANE_BACKEND_DIR;
+  const std::string configuration = dest + SNAPSRC_SANE_CONFIG_DIR;
+  EXPECT_TRUE(std::filesystem::is_regular_file(backends + "/libsane-snapsrc.so.1"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(configuration + "/snapsrc.conf"));
+
+  // That configuration folder as it was installed: no dll.conf naming the
+  // backend, only its dll.d entry.
+  StartCamera({"--photo", "160x120"});
+  config_ = configuration;
+  library_path_ = backends;
+  const ScanRun run = Scanimage({"-L"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("device `snapsrc:simcam0' is a KX3300A Digital Camera still camera"), std::string::npos)
       << run.out;
 }
 
