@@ -98,7 +98,7 @@ SANE_Status StatusOf(ScanCameraResult result) {
     case ScanCameraResult::Opened: return SANE_STATUS_GOOD;
     case ScanCameraResult::NoCamera: return SANE_STATUS_INVAL;
     case ScanCameraResult::NoLibrary: return SANE_STATUS_IO_ERROR;
-    case ScanCameraResult::NoStore: return SANE_STATUS_NO_MEM;
+    case ScanCameraResult::NoStore: return SANE_STATUS_ACCESS_DENIED;
   }
   return SANE_STATUS_INVAL;
 }
@@ -126,8 +126,9 @@ SNAPSRC_SANE_EXPORT void sane_snapsrc_exit(void) {
 
 SNAPSRC_SANE_EXPORT SANE_Status sane_snapsrc_get_devices(const SANE_Device*** device_list, SANE_Bool) {
   if (device_list == nullptr) return SANE_STATUS_INVAL;
-  // While a camera is open its channel is in use; the list stays as it was.
-  if (backend.open_handle == nullptr || backend.device_list.empty()) RebuildDeviceList();
+  // An open camera holds no connection (its pictures are all in the store),
+  // so the directory can be looked through at any time.
+  RebuildDeviceList();
   *device_list = backend.device_list.data();
   return SANE_STATUS_GOOD;
 }

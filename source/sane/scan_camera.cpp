@@ -126,12 +126,12 @@ ScanCameraResult OpenScanCamera(const std::string& device) {
   // A camera without pictures, or one gone before the first arrived, is an
   // empty document feeder rather than a missing camera.
   const bool empty = open_failure == OpenFailure::NoPictures || download_failure == DownloadFailure::NoPictures;
-  const bool failed = (!opened && !empty) || download_failure == DownloadFailure::NoStore;
-  if (failed) {
+  const bool downloaded = opened && download_failure == DownloadFailure::None;
+  if (!downloaded && !empty) {
     DeletePictureStore();
     UnloadImagingLibrary();
     ForgetCamera();
-    return opened ? ScanCameraResult::NoStore : ScanCameraResult::NoCamera;
+    return download_failure == DownloadFailure::NoStore ? ScanCameraResult::NoStore : ScanCameraResult::NoCamera;
   }
   if (empty) ResetPictureTable();
   return ScanCameraResult::Opened;

@@ -23,7 +23,7 @@ enum class ScanCameraResult {
   Opened,     // the camera's pictures are in the store (possibly none)
   NoCamera,   // no such device, or it is not a usable camera
   NoLibrary,  // the imaging library or its decoder is missing
-  NoStore,    // no private directory could be made for the pictures
+  NoStore,    // no private directory could be made for the pictures (TMPDIR not writable)
 };
 
 // Opens `device` (a name from ListScanDevices; "" for the first one),

@@ -108,6 +108,7 @@ class ScanimageTest : public ::testing::Test {
     registry_ = dir_.File("registry.reg");
     WriteTextFile(registry_, "REGEDIT4\n");
     library_path_ = kBinDir;
+    tmpdir_ = tmp_;
   }
 
   void TearDown() override {
@@ -166,7 +167,7 @@ class ScanimageTest : public ::testing::Test {
         setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
       }
       setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
-      setenv("TMPDIR", tmp_.c_str(), 1);
+      setenv("TMPDIR", tmpdir_.c_str(), 1);
       unsetenv("SNAPSRC_UNATTENDED");
 #ifdef SNAPSRC_SANITIZER_PRELOAD
       setenv("LD_PRELOAD", SNAPSRC_SANITIZER_PRELOAD, 1);
@@ -191,6 +192,7 @@ class ScanimageTest : public ::testing::Test {
 
   TempDir dir_;
   std::string devices_, config_, tmp_, registry_, library_path_;
+  std::string tmpdir_;  // what scanimage gets as TMPDIR
   pid_t simcam_ = -1;
   bool devices_from_config_ = false;
 };
@@ -342,19 +344,23 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     std::vector<std::string> camera;  // empty: no camera at all
     std::vector<std::string> scan;
     bool without_library;
+    bool without_tmpdir;
     const char* message;
     int files;  // with the batch
   };
   const Case cases[] = {
-      {"no such camera", {}, {"-d", "snapsrc:simcam0"}, false, "failed: Invalid argument", 0},
-      {"not a usable camera", {"--presence", "1"}, {"-d", "snapsrc:simcam0"}, false, "failed: Invalid argument", 0},
-      {"no pictures", {"--pictures", "none"}, {"-d", "snapsrc:simcam0"}, false, "Document feeder out of documents",
-       0},
-      {"no imaging library", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, true,
+      {"no such camera", {}, {"-d", "snapsrc:simcam0"}, false, false, "failed: Invalid argument", 0},
+      {"not a usable camera", {"--presence", "1"}, {"-d", "snapsrc:simcam0"}, false, false,
+       "failed: Invalid argument", 0},
+      {"no pictures", {"--pictures", "none"}, {"-d", "snapsrc:simcam0"}, false, false,
+       "Document feeder out of documents", 0},
+      {"no imaging library", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, true, false,
        "failed: Error during device I/O", 0},
+      {"no temporary directory", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, false, true,
+       "failed: Access to resource has been denied", 0},
       {"unplugged during the download",
        {"--photo", "160x120", "--photo", "160x120", "--photo", "160x120", "--gone-after", "2"},
-       {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, "Batch terminated, 1 page scanned", 1},
+       {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,6 +373,7 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
                                  std::filesystem::copy_options::overwrite_existing);
       library_path_ = lonely;
     }
+    if (c.without_tmpdir) tmpdir_ = dir_.File("missing/tmp");
     std::vector<std::string> args = c.scan;
     args.insert(args.end(), {"--format=pnm", "--batch=" + dir_.File("trouble%d.pnm")});
     const ScanRun run = Scanimage(args);
@@ -381,6 +388,7 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     }
     StopCamera();
     library_path_ = kBinDir;
+    tmpdir_ = tmp_;
   }
 }
 
