@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "camera/picture_store.h"
 #include "export/photo_export.h"
 #include "platform/wait_cursor.h"
 #include "resources/skin_region.h"
@@ -101,6 +102,7 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   QImage clip_marker_;
   QCursor hand_;
   std::vector<RegionRect> shape_;
+  PictureStoreState own_store_{};  // the store this window's start made
 
   std::array<ThumbnailCell*, kCellCount> cells_{};
   std::array<PictureButton*, kPictureButtonCount> buttons_{};

@@ -228,6 +228,26 @@ TEST_F(WindowThroughHost, DisabledWhileTheDownloadPumps) {
   EXPECT_EQ(Text(131), "00/00");
 }
 
+// The host lets the source go and enables it again, all inside the pump: the
+// old window's late release leaves the new window's store and library alone.
+TEST_F(WindowThroughHost, EnabledAgainWhileTheOldWindowUnwinds) {
+  Enable();
+  QWidget* old_window = window_;
+  QTimer::singleShot(0, [&] {
+    EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+    Enable();
+  });
+  QTest::mouseClick(old_window->windowHandle(), Qt::LeftButton, {}, Centre(120));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(window_, old_window);
+  EXPECT_EQ(Window(), window_);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp_), fs::directory_iterator()), 1) << Listing(tmp_);
+  Click(120);
+  EXPECT_EQ(Text(131), "12/12");
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  EXPECT_TRUE(fs::is_empty(tmp_)) << Listing(tmp_);
+}
+
 TEST_F(WindowThroughHost, EscapeTheCloseButtonAndTheWindowManagerAskTheHostToClose) {
   Enable();
   int requests = 0;
