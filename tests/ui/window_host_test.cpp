@@ -171,6 +171,17 @@ TEST_F(WindowThroughHost, DownloadPagesSelectionAndATransferOfTwo) {
   EXPECT_TRUE(fs::is_empty(tmp_)) << Listing(tmp_);
 }
 
+TEST_F(WindowThroughHost, ATransferOfOnlyAClipAsksToCloseAtOnce) {
+  Enable();
+  Click(120);
+  Click(125);
+  Click(110);  // the clip
+  EXPECT_EQ(Text(131), "01/12");
+  TestHost::Notifications().clear();
+  Click(123);
+  EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
+}
+
 TEST_F(WindowThroughHost, SaveWritesTheSelectedPictures) {
   const std::string out = dir_.File("out");
   ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
