@@ -57,9 +57,11 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   // The skin's shape, as the rectangles of the region rule.
   const std::vector<RegionRect>& shape() const { return shape_; }
   QWidget* control(int id) const;
+  // The window as the lower layers hold it: a QWidget* behind a void*.
+  void* Handle() { return static_cast<QWidget*>(this); }
 
   // SaveWindow
-  void* DialogOwner() override { return this; }
+  void* DialogOwner() override { return Handle(); }
   void EnableButton(int id, bool enabled) override;
   bool LauncherMode() override { return browse_.launcher_mode; }
   void ShowWaitCursor(bool on) override;
