@@ -1,10 +1,12 @@
-// DevelopRawFrame: the development of develop.h by rows. The samples and the
-// colour planes are worked on a row at a time by the kernels of
-// demosaic_rows.h over planes that carry their reflected border, so no step
-// tests for a picture edge or a site's colour per pixel.
+// DevelopRawFrame: the development of develop.h a few rows at a time. Each
+// step keeps only the last rows it made, in a ring, and makes the next ones
+// when a later step asks for them, so the whole development works in the
+// cache and never touches a picture-sized plane. Rows carry their reflected
+// border, and the kernels of demosaic_rows.h never test for a picture edge or
+// a site's colour per pixel.
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -16,6 +18,10 @@
 namespace {
 
 constexpr int kPad = 2;
+// Rows a ring keeps. The widest span in use is the edge-directed green's: six
+// rows, from the first row a half-height picture's cubic blend reads to the
+// green made for the median of its last.
+constexpr int kSlots = 8;
 
 // Index of coordinate i (up to kPad outside 0..n-1) reflected about the edge
 // sample, as the plain demosaic pads its planes.
@@ -26,37 +32,53 @@ int Reflect(int i, int n) {
   return std::clamp(i, 0, n - 1);
 }
 
-// A plane with a border of kPad samples on every side.
-class PaddedPlane {
+// The last kSlots rows of one step, each with a border of kPad samples.
+// Rows above and below the picture are read as the rows they reflect.
+class RowRing {
  public:
-  PaddedPlane(int width, int height)
+  RowRing(int width, int height)
       : width_(width), height_(height), stride_(width + 2 * kPad),
-        values_(static_cast<std::size_t>(stride_) * (height + 2 * kPad)) {}
+        values_(static_cast<std::size_t>(stride_) * kSlots) {}
 
-  float* Row(int y) { return values_.data() + static_cast<std::size_t>(y + kPad) * stride_ + kPad; }
-  const float* Row(int y) const { return values_.data() + static_cast<std::size_t>(y + kPad) * stride_ + kPad; }
-  float* begin() { return values_.data(); }
-  const float* begin() const { return values_.data(); }
-  std::size_t size() const { return values_.size(); }
+  // Row y (-kPad .. height + kPad - 1) at x = 0; it must have been made and
+  // not yet pushed out.
+  float* Row(int y) {
+    const int r = Reflect(y, height_);
+    assert(r < made_ && r >= made_ - kSlots);
+    return values_.data() + static_cast<std::size_t>(r % kSlots) * stride_ + kPad;
+  }
 
-  // Fills the border by reflecting the picture's rows and columns.
-  void ReflectBorder() {
-    for (int y = 0; y < height_; ++y) {
-      float* row = Row(y);
-      for (int k = 1; k <= kPad; ++k) {
-        row[-k] = row[Reflect(-k, width_)];
-        row[width_ - 1 + k] = row[Reflect(width_ - 1 + k, width_)];
-      }
-    }
+  // The slot for row y, the next one to make; EndRow borders it and counts
+  // it made.
+  float* StartRow(int y) {
+    assert(y == made_);
+    return values_.data() + static_cast<std::size_t>(y % kSlots) * stride_ + kPad;
+  }
+  void EndRow() {
+    float* row = values_.data() + static_cast<std::size_t>(made_ % kSlots) * stride_ + kPad;
     for (int k = 1; k <= kPad; ++k) {
-      std::memcpy(Row(-k) - kPad, Row(Reflect(-k, height_)) - kPad, stride_ * sizeof(float));
-      std::memcpy(Row(height_ - 1 + k) - kPad, Row(Reflect(height_ - 1 + k, height_)) - kPad,
-                  stride_ * sizeof(float));
+      row[-k] = row[Reflect(-k, width_)];
+      row[width_ - 1 + k] = row[Reflect(width_ - 1 + k, width_)];
+    }
+    ++made_;
+  }
+
+  // The rows still to make up to `last` (clamped to the picture), each by
+  // make(y, row).
+  template <typename Make>
+  void MakeTo(int last, Make&& make) {
+    last = std::min(last, height_ - 1);
+    while (made_ <= last) {
+      make(made_, StartRow(made_));
+      EndRow();
     }
   }
 
+  int made() const { return made_; }
+
  private:
   int width_, height_, stride_;
+  int made_ = 0;
   std::vector<float> values_;
 };
 
@@ -67,95 +89,127 @@ int OwnColour(int y, int mode) {
   return MosaicColourAt(0, y, mode) == kMosaicGreen ? MosaicColourAt(1, y, mode) : MosaicColourAt(0, y, mode);
 }
 
-// The developed colours: green in a padded plane (the edge-directed method
-// reads around it), red and blue as plain rows.
-struct Planes {
-  Planes(int width, int height)
-      : width(width), green(width, height),
-        red(static_cast<std::size_t>(width) * height), blue(static_cast<std::size_t>(width) * height) {}
-  float* Row(int colour, int y) {
-    if (colour == kMosaicGreen) return green.Row(y);
-    return (colour == kMosaicRed ? red : blue).data() + static_cast<std::size_t>(y) * width;
+int AcrossColour(int y, int mode) { return kMosaicRed + kMosaicBlue - OwnColour(y, mode); }
+
+class Development {
+ public:
+  Development(const DevelopRequest& r, const uint8_t* raw, const DemosaicRowKernels& kernels, bool high_quality)
+      : r_(r), raw_(raw), kernels_(kernels), high_quality_(high_quality), samples_(r.width, r.height),
+        colour_{{r.width, r.height}, {r.width, r.height}, {r.width, r.height}},
+        difference_(r.width, r.height), median_{{r.width, r.height}, {r.width, r.height}} {
+    BuildSampleTables(r, raw + static_cast<std::size_t>(r.width) * r.height, table_);
   }
-  int width;
-  PaddedPlane green;
-  std::vector<float> red, blue;
+
+  // Finished colour rows (red, green, blue) up to `last`.
+  void FinishTo(int last) {
+    if (high_quality_) {
+      FinishEdgeDirectedTo(last);
+    } else {
+      GradientCorrectedTo(last);
+    }
+  }
+
+  const float* Row(int colour, int y) { return colour_[colour].Row(y); }
+
+ private:
+  void SamplesTo(int last) {
+    samples_.MakeTo(last, [&](int y, float* out) {
+      const uint8_t* in = raw_ + static_cast<std::size_t>(y) * r_.width;
+      const float* even = table_[MosaicColourAt(0, y, r_.mode)];
+      const float* odd = table_[MosaicColourAt(1, y, r_.mode)];
+      int x = 0;
+      for (; x + 1 < r_.width; x += 2) {
+        out[x] = even[in[x]];
+        out[x + 1] = odd[in[x + 1]];
+      }
+      if (x < r_.width) out[x] = even[in[x]];
+    });
+  }
+
+  void FiveSampleRows(int y, const float* rows[5]) {
+    SamplesTo(y + 2);
+    for (int k = 0; k < 5; ++k) rows[k] = samples_.Row(y - 2 + k);
+  }
+
+  void GradientCorrectedTo(int last) {
+    last = std::min(last, r_.height - 1);
+    for (int y = colour_[kMosaicGreen].made(); y <= last; ++y) {
+      const float* rows[5];
+      FiveSampleRows(y, rows);
+      // The kernel writes all three colours straight into their rings.
+      float* out[3];
+      for (int c = 0; c < 3; ++c) out[c] = colour_[c].StartRow(y);
+      kernels_.gradient_corrected(rows, r_.width, GreenParity(y, r_.mode), out[kMosaicGreen],
+                                  out[OwnColour(y, r_.mode)], out[AcrossColour(y, r_.mode)]);
+      for (RowRing& ring : colour_) ring.EndRow();
+    }
+  }
+
+  void FinishEdgeDirectedTo(int last) {
+    last = std::min(last, r_.height - 1);
+    for (; finished_ <= last; ++finished_) {
+      const int y = finished_;
+      MediansTo(y + 1);
+      for (int channel : {kMosaicRed, kMosaicBlue}) {
+        const float* around[3] = {median_[channel / 2].Row(y - 1), median_[channel / 2].Row(y),
+                                  median_[channel / 2].Row(y + 1)};
+        const int keep = OwnColour(y, r_.mode) == channel ? 1 - GreenParity(y, r_.mode) : -1;
+        float* row = colour_[channel].Row(y);
+        // In place: the median rows keep what the colour rows were, and
+        // nothing reads the border of a finished row.
+        kernels_.median(around, colour_[kMosaicGreen].Row(y), r_.width, keep, row);
+      }
+    }
+  }
+
+  // Edge-directed green and the samples minus green, up to row `last`.
+  void GreenTo(int last) {
+    colour_[kMosaicGreen].MakeTo(last, [&](int y, float* green) {
+      const float* rows[5];
+      FiveSampleRows(y, rows);
+      kernels_.edge_green(rows, r_.width, GreenParity(y, r_.mode), green);
+    });
+    difference_.MakeTo(last, [&](int y, float* d) {
+      const float* p = samples_.Row(y);
+      const float* g = colour_[kMosaicGreen].Row(y);
+      for (int x = 0; x < r_.width; ++x) d[x] = p[x] - g[x];
+    });
+  }
+
+  // Edge-directed red and blue before the median, and their differences to
+  // green, up to row `last`.
+  void MediansTo(int last) {
+    last = std::min(last, r_.height - 1);
+    for (int y = colour_[kMosaicRed].made(); y <= last; ++y) {
+      GreenTo(y + 1);
+      const float* around[3] = {difference_.Row(y - 1), difference_.Row(y), difference_.Row(y + 1)};
+      RowRing& own = colour_[OwnColour(y, r_.mode)];
+      RowRing& across = colour_[AcrossColour(y, r_.mode)];
+      kernels_.edge_colour(samples_.Row(y), colour_[kMosaicGreen].Row(y), around, r_.width,
+                           GreenParity(y, r_.mode), own.StartRow(y), across.StartRow(y));
+      own.EndRow();
+      across.EndRow();
+      for (int channel : {kMosaicRed, kMosaicBlue}) {
+        const float* colour = colour_[channel].Row(y);
+        const float* green = colour_[kMosaicGreen].Row(y);
+        median_[channel / 2].MakeTo(y, [&](int, float* d) {
+          for (int x = 0; x < r_.width; ++x) d[x] = colour[x] - green[x];
+        });
+      }
+    }
+  }
+
+  const DevelopRequest& r_;
+  const uint8_t* raw_;
+  const DemosaicRowKernels& kernels_;
+  bool high_quality_;
+  float table_[3][256];
+  RowRing samples_;
+  RowRing colour_[3];
+  RowRing difference_;
+  RowRing median_[2];  // red, blue
+  int finished_ = 0;
 };
-
-void FillSamples(const DevelopRequest& r, const uint8_t* raw, const float table[3][256], PaddedPlane& samples) {
-  const int w = r.width;
-  for (int y = 0; y < r.height; ++y) {
-    const uint8_t* in = raw + static_cast<std::size_t>(y) * w;
-    float* out = samples.Row(y);
-    const float* even = table[MosaicColourAt(0, y, r.mode)];
-    const float* odd = table[MosaicColourAt(1, y, r.mode)];
-    int x = 0;
-    for (; x + 1 < w; x += 2) {
-      out[x] = even[in[x]];
-      out[x + 1] = odd[in[x + 1]];
-    }
-    if (x < w) out[x] = even[in[x]];
-  }
-  samples.ReflectBorder();
-}
-
-void FiveRows(const PaddedPlane& plane, int y, const float* rows[5]) {
-  for (int k = 0; k < 5; ++k) rows[k] = plane.Row(y - 2 + k);
-}
-
-void GradientCorrected(const DemosaicRowKernels& kernels, const DevelopRequest& r, const PaddedPlane& samples,
-                       Planes& planes) {
-  for (int y = 0; y < r.height; ++y) {
-    const float* rows[5];
-    FiveRows(samples, y, rows);
-    const int own = OwnColour(y, r.mode);
-    kernels.gradient_corrected(rows, r.width, GreenParity(y, r.mode), planes.Row(kMosaicGreen, y),
-                               planes.Row(own, y), planes.Row(kMosaicRed + kMosaicBlue - own, y));
-  }
-}
-
-void EdgeDirected(const DemosaicRowKernels& kernels, const DevelopRequest& r, const PaddedPlane& samples,
-                  Planes& planes) {
-  const int w = r.width, h = r.height;
-  for (int y = 0; y < h; ++y) {
-    const float* rows[5];
-    FiveRows(samples, y, rows);
-    kernels.edge_green(rows, w, GreenParity(y, r.mode), planes.green.Row(y));
-  }
-  planes.green.ReflectBorder();
-
-  // Samples minus green, border and all: both borders reflect the same sites.
-  PaddedPlane difference(w, h);
-  {
-    const float* p = samples.begin();
-    const float* g = planes.green.begin();
-    float* d = difference.begin();
-    for (std::size_t i = 0; i < difference.size(); ++i) d[i] = p[i] - g[i];
-  }
-  for (int y = 0; y < h; ++y) {
-    const float* around[3] = {difference.Row(y - 1), difference.Row(y), difference.Row(y + 1)};
-    const int own = OwnColour(y, r.mode);
-    kernels.edge_colour(samples.Row(y), planes.green.Row(y), around, w, GreenParity(y, r.mode), planes.Row(own, y),
-                        planes.Row(kMosaicRed + kMosaicBlue - own, y));
-  }
-
-  // False colour: the median of the colour differences for the colours a
-  // site did not measure.
-  for (int channel : {kMosaicRed, kMosaicBlue}) {
-    for (int y = 0; y < h; ++y) {
-      const float* colour = planes.Row(channel, y);
-      const float* green = planes.green.Row(y);
-      float* d = difference.Row(y);
-      for (int x = 0; x < w; ++x) d[x] = colour[x] - green[x];
-    }
-    difference.ReflectBorder();
-    for (int y = 0; y < h; ++y) {
-      const float* around[3] = {difference.Row(y - 1), difference.Row(y), difference.Row(y + 1)};
-      const int keep = OwnColour(y, r.mode) == channel ? 1 - GreenParity(y, r.mode) : -1;
-      kernels.median(around, planes.green.Row(y), w, keep, planes.Row(channel, y));
-    }
-  }
-}
 
 }  // namespace
 
@@ -167,35 +221,26 @@ bool DevelopRawFrame(const DevelopRequest& r, const uint8_t* raw, uint8_t* pixel
   const DemosaicRowKernels& kernels = RowKernels();
 
   try {
-    float table[3][256];
-    BuildSampleTables(r, raw + static_cast<std::size_t>(w) * h, table);
-    PaddedPlane samples(w, h);
-    FillSamples(r, raw, table, samples);
-
-    Planes planes(w, h);
-    if (settings.high_quality) {
-      EdgeDirected(kernels, r, samples, planes);
-    } else {
-      GradientCorrected(kernels, r, samples, planes);
-    }
-
+    Development development(r, raw, kernels, settings.high_quality);
     const bool mirror = r.param11_flag == 1;
     std::vector<float> scratch(3 * static_cast<std::size_t>(w));
     const std::size_t row_bytes = static_cast<std::size_t>(w) * 3;
     for (int y = 0; y < out_height; ++y) {
       const RowBlend blend = BlendForRow(y, h, r.restore_height, settings.high_quality);
+      development.FinishTo(blend.rows[blend.count - 1]);
       const float* colour[3];
       for (int c = 0; c < 3; ++c) {
         float* own = scratch.data() + static_cast<std::size_t>(c) * w;
+        const float* first = development.Row(c, blend.rows[0]);
         if (blend.count == 1 && !mirror) {
-          colour[c] = planes.Row(c, blend.rows[0]);
+          colour[c] = first;
           continue;
         }
         if (blend.count == 1) {
-          std::reverse_copy(planes.Row(c, blend.rows[0]), planes.Row(c, blend.rows[0]) + w, own);
+          std::reverse_copy(first, first + w, own);
         } else {
           const float* rows[4] = {};
-          for (int k = 0; k < blend.count; ++k) rows[k] = planes.Row(c, blend.rows[k]);
+          for (int k = 0; k < blend.count; ++k) rows[k] = development.Row(c, blend.rows[k]);
           kernels.blend(rows, blend.weights, blend.count, w, own);
           if (mirror) std::reverse(own, own + w);
         }

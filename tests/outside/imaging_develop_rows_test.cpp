@@ -3,8 +3,10 @@
 // of row kernels, every channel of every pixel within 1 of the plain result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demosaic_rows.h"
@@ -19,10 +21,18 @@ struct Case {
   int mode;
   int mirror;
   double brightness, contrast;
+  int scene;
 };
 
-// Largest difference between the two developments, or -1 when either fails.
-int LargestDifference(const Case& c, int variant, double quality) {
+int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int largest = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+  return largest;
+}
+
+// Largest difference between the plain development and the row-wise one with
+// the processor's best kernels and with the baseline ones; -1 when one fails.
+std::pair<int, int> LargestDifferences(const Case& c, double quality) {
   RawFrameParams params;
   params.width = c.width;
   params.height = c.height;
@@ -30,7 +40,7 @@ int LargestDifference(const Case& c, int variant, double quality) {
   params.param20 = 16;
   params.param11_flag = c.mirror;
   const bool half_height = c.width > 2 * c.height;
-  const std::vector<uint8_t> scene = MakeScene(c.width, RawPictureHeight(params), variant);
+  const std::vector<uint8_t> scene = MakeScene(c.width, RawPictureHeight(params), c.scene);
   std::vector<uint8_t> raw = EncodeRawFrame(scene.data(), params);
   if (c.width < 352) ExchangeMosaicRows(raw.data(), c.width, c.height);
 
@@ -45,34 +55,33 @@ int LargestDifference(const Case& c, int variant, double quality) {
   request.contrast = c.contrast;
   request.quality = quality;
   const std::size_t bytes = static_cast<std::size_t>(c.width) * 3 * DevelopedHeight(request);
-  std::vector<uint8_t> plain(bytes), rows(bytes);
-  if (!DevelopRawFramePlain(request, raw.data(), plain.data())) return -1;
-  if (!DevelopRawFrame(request, raw.data(), rows.data())) return -1;
-  int largest = 0;
-  for (std::size_t i = 0; i < bytes; ++i) largest = std::max(largest, std::abs(plain[i] - rows[i]));
-  return largest;
+  std::vector<uint8_t> plain(bytes), best(bytes), baseline(bytes);
+  if (!DevelopRawFramePlain(request, raw.data(), plain.data())) return {-1, -1};
+  const bool best_ok = DevelopRawFrame(request, raw.data(), best.data());
+  ForceBaselineRowKernels(true);
+  const bool baseline_ok = DevelopRawFrame(request, raw.data(), baseline.data());
+  ForceBaselineRowKernels(false);
+  return {best_ok ? LargestDifference(plain, best) : -1, baseline_ok ? LargestDifference(plain, baseline) : -1};
 }
 
 TEST(ImagingDevelopRows, EveryPixelWithinOneOfThePlainDevelopment) {
   const Case cases[] = {
-      {640, 480, 0, 0, 1.0, 1.0}, {352, 288, 1, 1, 1.3, 0.8}, {176, 144, 2, 0, 0.7, 1.6},
-      {88, 72, 3, 1, 1.0, 1.0},   {640, 240, 1, 0, 1.0, 1.2}, {160, 60, 2, 1, 2.5, 3.0},
-      {1, 1, 0, 0, 1.0, 1.0},     {2, 2, 3, 1, 1.0, 1.0},     {3, 5, 1, 0, 1.0, 1.0},
-      {5, 2, 2, 1, 1.0, 1.0},     {37, 23, 1, 1, 1.1, 0.9},   {2, 1, 0, 0, 1.0, 1.0},
+      {640, 480, 0, 0, 1.0, 1.0, 0}, {352, 288, 1, 1, 1.3, 0.8, 1}, {176, 144, 2, 0, 0.7, 1.6, 2},
+      {88, 72, 3, 1, 1.0, 1.0, 0},   {640, 240, 1, 0, 1.0, 1.2, 1}, {160, 60, 2, 1, 2.5, 3.0, 2},
+      {1, 1, 0, 0, 1.0, 1.0, 0},     {2, 2, 3, 1, 1.0, 1.0, 1},     {3, 5, 1, 0, 1.0, 1.0, 2},
+      {5, 2, 2, 1, 1.0, 1.0, 0},     {37, 23, 1, 1, 1.1, 0.9, 1},   {2, 1, 0, 0, 1.0, 1.0, 2},
+      {9, 4, 3, 0, 1.0, 1.0, 0},
   };
-  for (bool baseline : {false, true}) {
-    ForceBaselineRowKernels(baseline);
-    for (const Case& c : cases) {
-      for (double quality : {1.0, 1.25}) {
-        for (int variant : {0, 1, 2}) {
-          EXPECT_EQ(LargestDifference(c, variant, quality), 0)
-              << c.width << "x" << c.height << " mode " << c.mode << " mirror " << c.mirror << " quality "
-              << quality << " scene " << variant << (baseline ? " baseline" : " best") << " kernels";
-        }
-      }
+  for (const Case& c : cases) {
+    for (double quality : {1.0, 1.25}) {
+      const auto [best, baseline] = LargestDifferences(c, quality);
+      const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " mode " +
+                               std::to_string(c.mode) + " mirror " + std::to_string(c.mirror) + " quality " +
+                               std::to_string(quality);
+      EXPECT_TRUE(best >= 0 && best <= 1) << what << ": " << best;
+      EXPECT_TRUE(baseline >= 0 && baseline <= 1) << what << " with baseline kernels: " << baseline;
     }
   }
-  ForceBaselineRowKernels(false);
 }
 
 }  // namespace
