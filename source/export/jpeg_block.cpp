@@ -316,7 +316,7 @@ uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes) {
 
 uint8_t* JpegBlockCoder::Finish() {
   JpegBitWriter& w = writer_;
-  if (w.count > 0) w.out = WriteStuffedBytes(w.out, w.accumulator << (64 - w.count), (w.count + 7) / 8);
+  if (w.count > 0) w.out = WriteStuffedBytes(w.out, w.accumulator << (64 - w.count), 1);
   w.count = 0;
   return w.out;
 }
