@@ -65,6 +65,10 @@ class JpegBlockCoder {
   // Codes one block of samples 0..255: component 0 is luminance, 1 Cb, 2 Cr.
   void Code(const int16_t* samples, int component);
 
+  // Codes block a, then block b: the same stream as two calls of Code, with
+  // both transforms at once where the processor has AVX2.
+  void CodePair(const int16_t* a, int component_a, const int16_t* b, int component_b);
+
   // Codes 64 quantised coefficients in zigzag order.
   void CodeCoefficients(const int16_t* coefficients, int component);
 
@@ -72,6 +76,12 @@ class JpegBlockCoder {
   uint8_t* Finish();
 
  private:
+  // The level shift, forward DCT and quantisation of one block, natural order.
+  void Quantise(const int16_t* samples, int component, int16_t* quantised) const;
+
+  // Codes one quantised block in natural order.
+  void CodeQuantised(const int16_t* quantised, int component);
+
   // Codes the coefficients whose bits are set in `nonzero` (bit k for zigzag
   // position k); the others are zero and are not read, except the DC.
   void CodeZigzag(const int16_t* coefficients, uint64_t nonzero, int component);
