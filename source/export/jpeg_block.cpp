@@ -413,33 +413,70 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   w.Put((uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size), dc_codes.length[dc_size] + dc_size);
 
   // The coefficients that are not zero, in zigzag order; the gaps between
-  // them are the zero runs.
+  // them are the zero runs. Their code words (at most 26 bits each) go out
+  // two at a time, and the last one with the end of block.
   nonzero &= ~uint64_t{1};
   unsigned last = 0;
-  auto code = [&](unsigned k, unsigned size, uint32_t extra) {
-    unsigned run = k - last - 1;
+  auto zero_runs = [&](unsigned k) {
+    for (; k - last - 1 >= 16; last += 16) w.Put(ac_codes[0xF0] >> 8, ac_codes[0xF0] & 0xFF);
+  };
+  auto word = [&](unsigned k, unsigned size, uint32_t extra, unsigned& length) {
+    const uint32_t packed = ac_codes[((k - last - 1) << 4) | size];
     last = k;
-    for (; run >= 16; run -= 16) w.Put(ac_codes[0xF0] >> 8, ac_codes[0xF0] & 0xFF);
-    const uint32_t packed = ac_codes[(run << 4) | size];
-    w.Put(((packed >> 8) << size) | extra, (packed & 0xFF) + size);
+    length = (packed & 0xFF) + size;
+    return ((packed >> 8) << size) | extra;
+  };
+  const uint32_t end_of_block = ac_codes[0x00] >> 8;
+  const unsigned end_of_block_length = ac_codes[0x00] & 0xFF;
+  auto code_all = [&](auto size_and_extra) {
+    while (nonzero != 0) {
+      const unsigned k1 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      nonzero &= nonzero - 1;
+      zero_runs(k1);
+      unsigned size, length1, length2;
+      uint32_t extra;
+      size_and_extra(k1, size, extra);
+      const uint64_t word1 = word(k1, size, extra, length1);
+      if (nonzero == 0) {
+        if (k1 == 63) {
+          w.Put(word1, length1);
+        } else {
+          w.Put((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
+        }
+        return;
+      }
+      const unsigned k2 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      nonzero &= nonzero - 1;
+      size_and_extra(k2, size, extra);
+      if (k2 - last - 1 >= 16) {
+        w.Put(word1, length1);
+        zero_runs(k2);
+        const uint32_t word2 = word(k2, size, extra, length2);
+        w.Put(word2, length2);
+      } else {
+        const uint32_t word2 = word(k2, size, extra, length2);
+        w.Put((word1 << length2) | word2, length1 + length2);
+      }
+    }
+    if (last != 63) w.Put(end_of_block, end_of_block_length);
   };
 #if defined(SNAPSRC_JPEG_SSE2)
   if (CountBits(nonzero) > 24) {
     alignas(16) uint16_t sizes[64], extras[64];
     PrepareDense(coefficients, sizes, extras);
-    for (; nonzero != 0; nonzero &= nonzero - 1) {
-      const unsigned k = static_cast<unsigned>(__builtin_ctzll(nonzero));
-      code(k, sizes[k], extras[k]);
-    }
+    code_all([&](unsigned k, unsigned& size, uint32_t& extra) {
+      size = sizes[k];
+      extra = extras[k];
+    });
+    writer_ = w;
+    return;
   }
 #endif
-  for (; nonzero != 0; nonzero &= nonzero - 1) {
-    const unsigned k = static_cast<unsigned>(__builtin_ctzll(nonzero));
+  code_all([&](unsigned k, unsigned& size, uint32_t& extra) {
     const int value = coefficients[k];
-    const unsigned size = SizeOf(static_cast<unsigned>(value < 0 ? -value : value));
-    code(k, size, ExtraBits(value, size));
-  }
-  if (last != 63) w.Put(ac_codes[0x00] >> 8, ac_codes[0x00] & 0xFF);
+    size = SizeOf(static_cast<unsigned>(value < 0 ? -value : value));
+    extra = ExtraBits(value, size);
+  });
   writer_ = w;
 }
 

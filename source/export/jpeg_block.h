@@ -37,8 +37,8 @@ struct JpegBitWriter {
   unsigned count = 0;
   uint8_t* out = nullptr;
 
-  // Adds a code word of at most 26 bits (none above `length`, `length` ≥ 1).
-  void Put(uint32_t word, unsigned length) {
+  // Adds a code word of at most 56 bits (none above `length`, `length` ≥ 1).
+  void Put(uint64_t word, unsigned length) {
     accumulator = (accumulator << length) | word;
     count += length;
     const uint64_t value = accumulator << (64 - count);  // the pending bits, first bit highest
