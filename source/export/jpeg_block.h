@@ -26,12 +26,11 @@ void ForwardDctPlain(int16_t* block);
 uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes);
 
 // The bit writer: pending bits are the low `count` bits of the accumulator,
-// fewer than eight between code words. Every code word is followed by the
-// whole bytes it completed, as one 8-byte store when none of them is 0xFF
-// (which needs a zero stuffed after it): no branch on how full the
-// accumulator is, and one that is almost always taken the same way. The store
-// may reach seven bytes past the data, which the output bound allows for and
-// later bytes overwrite.
+// fewer than eight between calls. Every Put is followed by the whole bytes it
+// completed, as one 8-byte store when none of them is 0xFF (which needs a zero
+// stuffed after it): no branch on how full the accumulator is, and one that is
+// almost always taken the same way. The store may reach seven bytes past the
+// data, which the output bound allows for and later bytes overwrite.
 struct JpegBitWriter {
   uint64_t accumulator = 0;
   unsigned count = 0;
