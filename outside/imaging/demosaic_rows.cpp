@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 // Built with -O3 (see CMakeLists.txt): the loops below are written to be
 // vectorised by the compiler, once for the baseline instruction set and once
 // for AVX2. Not FMA: a fused multiply-add rounds once where the plain
@@ -100,6 +104,11 @@ ALWAYS_INLINE void MedianBody(const float* const difference[3], const float* __r
   }
 }
 
+ALWAYS_INLINE void DifferenceBody(const float* __restrict a, const float* __restrict b, int width,
+                                  float* __restrict out) {
+  for (int x = 0; x < width; ++x) out[x] = a[x] - b[x];
+}
+
 ALWAYS_INLINE void BlendBody(const float* const rows[4], const float weights[4], int count, int width,
                              float* __restrict out) {
   for (int k = 0; k < count; ++k) {
@@ -140,6 +149,9 @@ ALWAYS_INLINE void ToBgrBody(const float* __restrict red, const float* __restric
   attributes void prefix##Median(const float* const d[3], const float* g, int w, int kp, float* o) {                \
     MedianBody(d, g, w, kp, o);                                                                                    \
   }                                                                                                                \
+  attributes void prefix##Difference(const float* a, const float* b, int w, float* o) {                             \
+    DifferenceBody(a, b, w, o);                                                                                    \
+  }                                                                                                                \
   attributes void prefix##Blend(const float* const r[4], const float wt[4], int n, int w, float* o) {               \
     BlendBody(r, wt, n, w, o);                                                                                     \
   }                                                                                                                \
@@ -147,13 +159,79 @@ ALWAYS_INLINE void ToBgrBody(const float* __restrict red, const float* __restric
     ToBgrBody(r, g, b, w, c, o);                                                                                   \
   }                                                                                                                \
   constexpr DemosaicRowKernels prefix##Kernels = {prefix##GradientCorrected, prefix##EdgeGreen, prefix##EdgeColour, \
-                                                  prefix##Median, prefix##Blend, prefix##ToBgr};
+                                                  prefix##Median, prefix##Difference,             \
+                                                  prefix##Blend, prefix##ToBgr};
 
 SNAPSRC_ROW_KERNELS(Baseline, )
 
 #if defined(__x86_64__) || defined(__i386__)
 #define SNAPSRC_ROW_KERNELS_AVX2 1
-SNAPSRC_ROW_KERNELS(Avx2, __attribute__((target("avx2"))))
+#define SNAPSRC_AVX2 __attribute__((target("avx2")))
+
+// The compiler's own vector form of ToBgrBody stores every third byte; this
+// one makes sixteen bytes of each colour and interleaves them with byte
+// shuffles. Output byte j of a 48-byte group is colour j % 3 (blue, green,
+// red) of pixel j / 3; kInterleave[r][c] gathers from colour c what output
+// vector r needs.
+struct InterleaveTable {
+  alignas(16) uint8_t bytes[3][3][16];
+};
+
+constexpr InterleaveTable MakeInterleaveTable() {
+  InterleaveTable t{};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      for (int k = 0; k < 16; ++k) {
+        const int j = 16 * r + k;
+        t.bytes[r][c][k] = static_cast<uint8_t>(j % 3 == c ? j / 3 : 0x80);
+      }
+    }
+  }
+  return t;
+}
+
+constexpr InterleaveTable kInterleave = MakeInterleaveTable();
+
+// Eight values as Byte computes them, as 32-bit lanes.
+SNAPSRC_AVX2 inline __m256i EightBytes(const float* in, __m256 contrast) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  __m256 v = _mm256_add_ps(half, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(in), half), contrast));
+  v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(255.0f)), half));
+}
+
+SNAPSRC_AVX2 inline __m128i SixteenBytes(const float* in, __m256 contrast) {
+  // The pack works within halves: pixels 0-3, 8-11 | 4-7, 12-15 until the
+  // permute puts them back in order.
+  const __m256i words = _mm256_permute4x64_epi64(
+      _mm256_packs_epi32(EightBytes(in, contrast), EightBytes(in + 8, contrast)), 0xD8);
+  return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+SNAPSRC_AVX2 void Avx2ToBgrShuffled(const float* red, const float* green, const float* blue, int width,
+                                    float contrast, uint8_t* out) {
+  const __m256 k = _mm256_set1_ps(contrast);
+  auto pick = [](int r, int c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.bytes[r][c])); };
+  const __m128i m[3][3] = {{pick(0, 0), pick(0, 1), pick(0, 2)},
+                           {pick(1, 0), pick(1, 1), pick(1, 2)},
+                           {pick(2, 0), pick(2, 1), pick(2, 2)}};
+  int x = 0;
+  for (; x + 16 <= width; x += 16, out += 48) {
+    const __m128i colour[3] = {SixteenBytes(blue + x, k), SixteenBytes(green + x, k), SixteenBytes(red + x, k)};
+    for (int r = 0; r < 3; ++r) {
+      const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(colour[0], m[r][0]), _mm_shuffle_epi8(colour[1], m[r][1])),
+                                     _mm_shuffle_epi8(colour[2], m[r][2]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * r), v);
+    }
+  }
+  ToBgrBody(red + x, green + x, blue + x, width - x, contrast, out);
+}
+
+SNAPSRC_ROW_KERNELS(Avx2Auto, SNAPSRC_AVX2)
+
+constexpr DemosaicRowKernels Avx2Kernels = {Avx2AutoGradientCorrected, Avx2AutoEdgeGreen, Avx2AutoEdgeColour,
+                                            Avx2AutoMedian,            Avx2AutoDifference, Avx2AutoBlend,
+                                            Avx2ToBgrShuffled};
 #endif
 
 std::atomic<bool> force_baseline{false};

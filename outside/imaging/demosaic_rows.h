@@ -27,6 +27,8 @@ struct DemosaicRowKernels {
   // differences around each site, except at sites of x & 1 == keep_parity
   // (-1 keeps none), which measured the colour.
   void (*median)(const float* const difference[3], const float* green, int width, int keep_parity, float* out);
+  // out = a - b, for the colour differences the edge-directed method works on.
+  void (*difference)(const float* a, const float* b, int width, float* out);
   // out = sum of weights[k] × rows[k] for k < count, added up in that order.
   void (*blend)(const float* const rows[4], const float weights[4], int count, int width, float* out);
   // Contrast, rounding and the blue-green-red order of a bitmap row.

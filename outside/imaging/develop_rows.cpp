@@ -170,9 +170,7 @@ class Development {
       kernels_.edge_green(rows, r_.width, GreenParity(y, r_.mode), green);
     });
     difference_.MakeTo(last, [&](int y, float* d) {
-      const float* p = samples_.Row(y);
-      const float* g = colour_[kMosaicGreen].Row(y);
-      for (int x = 0; x < r_.width; ++x) d[x] = p[x] - g[x];
+      kernels_.difference(samples_.Row(y), colour_[kMosaicGreen].Row(y), r_.width, d);
     });
   }
 
@@ -192,9 +190,7 @@ class Development {
       for (int channel : {kMosaicRed, kMosaicBlue}) {
         const float* colour = colour_[channel].Row(y);
         const float* green = colour_[kMosaicGreen].Row(y);
-        median_[channel / 2].MakeTo(y, [&](int, float* d) {
-          for (int x = 0; x < r_.width; ++x) d[x] = colour[x] - green[x];
-        });
+        median_[channel / 2].MakeTo(y, [&](int, float* d) { kernels_.difference(colour, green, r_.width, d); });
       }
     }
   }
