@@ -229,9 +229,12 @@ SNAPSRC_AVX2 void Avx2ToBgrShuffled(const float* red, const float* green, const 
 
 SNAPSRC_ROW_KERNELS(Avx2Auto, SNAPSRC_AVX2)
 
-constexpr DemosaicRowKernels Avx2Kernels = {Avx2AutoGradientCorrected, Avx2AutoEdgeGreen, Avx2AutoEdgeColour,
-                                            Avx2AutoMedian,            Avx2AutoDifference, Avx2AutoBlend,
-                                            Avx2ToBgrShuffled};
+constexpr DemosaicRowKernels WithShuffledBgr(DemosaicRowKernels kernels) {
+  kernels.to_bgr = Avx2ToBgrShuffled;
+  return kernels;
+}
+
+constexpr DemosaicRowKernels Avx2Kernels = WithShuffledBgr(Avx2AutoKernels);
 #endif
 
 std::atomic<bool> force_baseline{false};
