@@ -135,7 +135,7 @@ void CopyRowAsRgb(uint8_t* out, const uint8_t* in, uint32_t pixels) {
 
 void* DecodeXferPicture() {
   if (xfer_picture_source_for_tests != nullptr) return xfer_picture_source_for_tests();
-  return UpscalePicture(DecodeCurrentPicture());
+  return DecodeReportedPicture();
 }
 
 }  // namespace
