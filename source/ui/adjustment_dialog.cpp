@@ -17,12 +17,12 @@
 
 #include "camera/decoding.h"
 #include "camera/settings.h"
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
+#include "resources/artwork_table.h"
+#include "resources/dialog_templates.h"
+#include "resources/language_state.h"
 #include "ui/adjustment_rules.h"
 #include "ui/resources/artwork.h"
-#include "ui/resources/artwork_table.h"
-#include "ui/resources/dialog_templates.h"
-#include "ui/resources/language_state.h"
 
 namespace {
 

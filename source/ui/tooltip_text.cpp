@@ -4,8 +4,8 @@
 
 #include "camera/decoding.h"
 #include "camera/picture_table.h"
-#include "ui/resources/language_state.h"
-#include "ui/resources/strings.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
 
 namespace {
 

@@ -17,16 +17,16 @@
 #include <functional>
 #include <memory>
 
+#include "platform/main_window_port.h"
 #include "platform/memory.h"
-#include "platform/qt_host.h"
+#include "platform/progress.h"
+#include "platform/qt/qt_host.h"
 #include "support/test_host.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/downloaded_fixture.h"
-#include "ui/main_window.h"
-#include "ui/progress.h"
 #include "ui/progress_layout.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "camera/pixel_scaling.h"
 #include "platform/memory.h"
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
 #include "ui/downloaded_fixture.h"
 
 namespace {

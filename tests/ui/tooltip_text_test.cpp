@@ -4,7 +4,7 @@
 
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
-#include "ui/resources/language_state.h"
+#include "resources/language_state.h"
 
 namespace {
 

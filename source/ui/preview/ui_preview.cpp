@@ -20,11 +20,12 @@
 
 #include "camera/decoding.h"
 #include "platform/memory.h"
+#include "platform/progress.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
 #include "ui/adjustment_dialog.h"
-#include "ui/progress.h"
 #include "ui/quick_viewer.h"
-#include "ui/resources/language_state.h"
-#include "ui/resources/strings.h"
+#include "ui/ui_services.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
   // Widgets need an application, never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  InstallUiServices();
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
   bool ok = ViewerPreviews(folder);
