@@ -65,24 +65,6 @@ void* NewBitmapLike(const void* source, int width, int height) {
 
 uint8_t* Pixels(void* bitmap) { return static_cast<uint8_t*>(bitmap) + kBitmapHeaderSize; }
 
-bool IsSide(int side) { return side > 0 && side <= kLargestSide; }
-
-// A new bitmap of the given size holding `bitmap`'s picture, through the
-// library's resampler; null without memory. Without the library's filter our
-// own bilinear one still gives the picture, not an empty frame of the
-// promised size.
-void* ResampledCopy(void* bitmap, int width, int height) {
-  void* resized = NewBitmapLike(bitmap, width, height);
-  if (resized == nullptr) return nullptr;
-  const int own_width = BitmapWidth(bitmap);
-  const int own_height = BitmapHeight(bitmap);
-  const bool resampled =
-      imaging_library.IP_ImageResample != nullptr &&
-      imaging_library.IP_ImageResample(Pixels(bitmap), own_width, own_height, Pixels(resized), width, height) == 1;
-  if (!resampled) ScalePixels(Pixels(bitmap), own_width, own_height, Pixels(resized), width, height);
-  return resized;
-}
-
 }  // namespace
 
 int32_t BitmapWidth(const void* bitmap) { return bitmap == nullptr ? 0 : Get32(bitmap, kWidthOffset); }
@@ -194,30 +176,19 @@ void* UpscalePicture(void* bitmap) {
       !IsBitmapOfSize(bitmap, width, height)) {
     return bitmap;
   }
-  void* enlarged = ResampledCopy(bitmap, UpscaledWidth(width), UpscaledHeight(height));
+  const int new_width = UpscaledWidth(width);
+  const int new_height = UpscaledHeight(height);
+  void* enlarged = NewBitmapLike(bitmap, new_width, new_height);
   // Without memory for the larger picture the caller still gets the picture.
   if (enlarged == nullptr) return bitmap;
+  const bool resampled =
+      imaging_library.IP_ImageResample != nullptr &&
+      imaging_library.IP_ImageResample(Pixels(bitmap), width, height, Pixels(enlarged), new_width, new_height) == 1;
+  // Without the library's filter our own bilinear one still gives the picture,
+  // not an empty frame of the promised size.
+  if (!resampled) ScalePixels(Pixels(bitmap), width, height, Pixels(enlarged), new_width, new_height);
   FreeBlock(bitmap);
   return enlarged;
-}
-
-void* ResizePicture(void* bitmap, int width, int height) {
-  if (bitmap == nullptr) return nullptr;
-  const int own_width = BitmapWidth(bitmap);
-  const int own_height = BitmapHeight(bitmap);
-  const bool sound = IsSide(own_width) && IsSide(own_height) && IsSide(width) && IsSide(height) &&
-                     IsBitmapOfSize(bitmap, own_width, own_height);
-  if (sound && own_width == width && own_height == height) return bitmap;
-  void* resized = sound ? ResampledCopy(bitmap, width, height) : nullptr;
-  FreeBlock(bitmap);
-  return resized;
-}
-
-void* DecodeReportedPicture() {
-  // The host sized its buffers and its picture by what it was told; a picture
-  // of any other size would be read with the wrong rows.
-  return ResizePicture(DecodeCurrentPicture(), static_cast<int>(ReportedWidth()),
-                       static_cast<int>(ReportedHeight()));
 }
 
 namespace {

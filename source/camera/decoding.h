@@ -51,17 +51,6 @@ void* MakeThumbnail(int k);
 // ownership of `bitmap` and returns the block to use from then on.
 void* UpscalePicture(void* bitmap);
 
-// `bitmap` at exactly width x height, resampled when its own size differs
-// (the library's resampler, or our own bilinear scaler without it). Takes
-// ownership; null for a null bitmap, a block that is no bitmap of ours, a
-// size beyond 16384 or a lack of memory.
-void* ResizePicture(void* bitmap, int width, int height);
-
-// The current picture at exactly ReportedWidth() x ReportedHeight(), the size
-// the host was told: what every transfer hands over. Null as for
-// DecodeCurrentPicture.
-void* DecodeReportedPicture();
-
 int UpscaledWidth(int width);
 int UpscaledHeight(int height);
 

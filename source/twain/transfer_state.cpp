@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "camera/decoding.h"
+#include "camera/reported_picture.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
 #include "platform/plain_files.h"
