@@ -21,8 +21,10 @@
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
 #include "resources/language_state.h"
-#include "ui/adjustment_rules.h"
+#include "ui/hover_tracker.h"
 #include "ui/resources/artwork.h"
+#include "ui/rules/adjustment_rules.h"
+#include "ui/rules/hover_registry.h"
 
 namespace {
 
@@ -36,33 +38,22 @@ QFont DialogFont() {
 }
 
 // Buttons 1 and 108: one frame of the three-frame strip 402 with the text in
-// white on it; a disabled button draws nothing.
+// white on it; a disabled button draws nothing. They light up through the
+// hover registry the main window's buttons use.
 class StripButton final : public QAbstractButton {
  public:
   StripButton(QWidget* parent, const QImage& strip) : QAbstractButton(parent), strip_(strip) {
-    setAttribute(Qt::WA_Hover);
-    setCursor(LoadHandCursor());
     setFocusPolicy(Qt::TabFocus);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const int left = StripFrameLeft(strip_.width(), isDown(), !isEnabled(), underMouse());
+    const int left = StripFrameLeft(strip_.width(), isDown(), !isEnabled(), IsHovered(hover_registry, this));
     if (left < 0) return;
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), strip_, QRect(left, 0, strip_.width() / 3, strip_.height()));
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-  }
-
-  // Lighting up and going dark again are repaints of their own.
-  void enterEvent(QEnterEvent* event) override {
-    update();
-    QAbstractButton::enterEvent(event);
-  }
-  void leaveEvent(QEvent* event) override {
-    update();
-    QAbstractButton::leaveEvent(event);
   }
 
  private:
@@ -80,8 +71,20 @@ class AdjustmentDialog final : public QDialog {
     Colour();
     const QImage strip = LoadArtwork(kDialogButtonStrip);
     for (const DialogControl& control : layout.controls) Build(control, language_offset, strip);
+    // Command 2 has no control of its own, so only 1 and 108 are tracked.
+    hover_ = new HoverTracker(this, LoadHandCursor(), nullptr);
+    for (int id : {kOkCommand, kDefaultButton}) {
+      if (QWidget* button = Control<QWidget>(id)) hover_->Track(button);
+    }
     Refresh();
     CentreOnScreen();
+  }
+
+  ~AdjustmentDialog() override { Untrack(); }
+
+  void done(int result) override {
+    Untrack();
+    QDialog::done(result);
   }
 
   // Escape and the close box.
@@ -230,8 +233,18 @@ class AdjustmentDialog final : public QDialog {
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
   }
 
+  // 108, then 1: the reverse of tracking.
+  void Untrack() {
+    if (hover_ == nullptr) return;
+    for (int id : {kDefaultButton, kOkCommand}) {
+      if (QWidget* button = Control<QWidget>(id)) hover_->Untrack(button);
+    }
+    hover_ = nullptr;
+  }
+
   AdjustmentDialogState state_;
   std::map<int, QWidget*> controls_;
+  HoverTracker* hover_ = nullptr;  // a child of the dialog
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 // its zoom, sizes, title and zoomed rows.
 #include "ui/quick_viewer.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -12,23 +11,13 @@
 #include "camera/decoding.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
-#include "platform/unattended.h"
-#include "ui/viewer_rules.h"
+#include "platform/beep.h"
+#include "ui/rules/viewer_rules.h"
 
 namespace {
 
 constexpr char kViewerName[] = "IMGVIEWWNDCLASS";
 constexpr char kViewerTitle[] = "Image Quick Viewer";
-
-// The end of the zoom table. Unattended runs have no one to hear it, so it
-// leaves a line in their log instead.
-void Beep(const std::string& title) {
-  if (const auto log = UnattendedLogPath()) {
-    AppendUnattendedRecord(*log, title, "beep", "", "");
-    return;
-  }
-  QApplication::beep();
-}
 
 class QuickViewer final : public QWidget {
  public:
@@ -82,7 +71,7 @@ class QuickViewer final : public QWidget {
       if (left ? ZoomOut(zoom_) : ZoomIn(zoom_)) {
         Show(image_);
       } else {
-        Beep(ViewerTitle(zoom_.step));
+        Beep();  // the end of the zoom table
       }
     }
     QWidget::mousePressEvent(event);

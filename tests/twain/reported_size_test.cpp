@@ -49,10 +49,14 @@ class ReportedSize : public CameraFixture {
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);
-    ASSERT_TRUE(CreatePictureStore());
+    TW_IDENTITY self{};
+    self.Id = 2;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
+    TW_USERINTERFACE ui{1, 0, nullptr};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
 
-    // A photo, and one stored at half its height.
+    // Into the store the window made: a photo, and one stored at half its height.
     SimCamConfig config;
     config.pictures = {MakePhoto(320, 240, 3), MakePhoto(352, 144, 4)};
     Serve(config);
@@ -60,12 +64,6 @@ class ReportedSize : public CameraFixture {
     ASSERT_TRUE(DownloadPictures(nullptr, [] {}));
     ASSERT_EQ(picture_table.picture_count, 2);
     ASSERT_TRUE(picture_table.records[1].half_height);
-
-    TW_IDENTITY self{};
-    self.Id = 2;
-    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
-    TW_USERINTERFACE ui{1, 0, nullptr};
-    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
   }
 
   void TearDown() override {

@@ -27,6 +27,7 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/downloaded_fixture.h"
+#include "ui/rules/hover_registry.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -66,6 +67,7 @@ class AdjustmentDialogWindow : public DownloadedFixture {
   void SetUp() override {
     DownloadedFixture::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
+    ResetHoverRegistry();
     main_ = std::make_unique<QWidget>();
   }
   void TearDown() override {
@@ -90,6 +92,12 @@ TEST_F(AdjustmentDialogWindow, KeysAndClicksTakeEffectAsTheCommandTableSays) {
     EXPECT_EQ(Find<QLabel>(d, 104).text(), "100");
     EXPECT_TRUE(Find<QRadioButton>(d, 107).isChecked());
     EXPECT_TRUE(Find<QCheckBox>(d, 105).isVisible());
+    // OK and Default light up through the hover registry.
+    QAbstractButton& ok = Find<QAbstractButton>(d, 1);
+    EXPECT_EQ(hover_registry.count, 2);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&ok, &enter);
+    EXPECT_TRUE(IsHovered(hover_registry, &ok));
 
     // Effective at once, before OK.
     QTest::keyClick(&brightness, Qt::Key_End);
@@ -120,6 +128,7 @@ TEST_F(AdjustmentDialogWindow, KeysAndClicksTakeEffectAsTheCommandTableSays) {
     QTest::mouseClick(&Find<QAbstractButton>(d, 1), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(hover_registry.count, 0) << "both buttons out of tracking at close";
   });
   EXPECT_TRUE(image_adjustments.increase_resolution);
 
@@ -196,12 +205,13 @@ class AdjustedTransfer : public DownloadedFixture {
 };
 
 TEST_F(AdjustedTransfer, BrightnessSetInTheDialogBrightensTheNextTransfer) {
-  Download({MakePhoto(320, 240, 11)});
   TW_IDENTITY self{};
   self.Id = 2;
   ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
   TW_USERINTERFACE ui{1, 0, nullptr};
   ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+  // Into the store the window made, as its download button would.
+  Download({MakePhoto(320, 240, 11)});
   const double before = NextPictureMean();
 
   RunWith(static_cast<QWidget*>(source_state.main_window), [](QDialog& d) {

@@ -1,4 +1,4 @@
-#include "ui/adjustment_rules.h"
+#include "ui/rules/adjustment_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -89,7 +89,7 @@ TEST_F(QuickViewerWindow, BeepsAtTheEndsAndForgetsTheZoomWhenClosed) {
   EXPECT_EQ(viewer_->windowTitle(), "Image Quick Viewer [25%]");
   EXPECT_EQ(viewer_->size(), QSize(80, 60));
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "Image Quick Viewer [25%]\tbeep\t\t");
+  EXPECT_EQ(Boxes()[0], "(beep)\t\t\t");
 
   // The step survives from picture to picture until the viewer is closed.
   ViewItemInViewer(viewer_, 1);

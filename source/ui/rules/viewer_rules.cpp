@@ -1,4 +1,4 @@
-#include "ui/viewer_rules.h"
+#include "ui/rules/viewer_rules.h"
 
 #include <cstdio>
 #include <cstring>

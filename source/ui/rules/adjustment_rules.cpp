@@ -1,4 +1,4 @@
-#include "ui/adjustment_rules.h"
+#include "ui/rules/adjustment_rules.h"
 
 void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values, uint32_t offered) {
   dialog.offered = offered;
