@@ -195,6 +195,13 @@ bool DialogPreviews(SkinnedWindow& window, const QString& folder, const std::str
   return Sheet(parts).save(folder + "/dialog-preview.png") && ok;
 }
 
+// The offscreen platform says it cannot raise or shape a window; the pictures
+// do not need either, so the build log need not repeat it.
+void QuietAboutOffscreen(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (message.contains("does not support")) return;
+  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "ui_previews: ", qPrintable(message));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +209,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
+  qInstallMessageHandler(QuietAboutOffscreen);
   QApplication app(argc, argv);
   InstallUiServices();
   const QString folder = QString::fromLocal8Bit(argv[1]);
