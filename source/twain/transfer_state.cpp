@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "camera/decoding.h"
+#include "camera/reported_picture.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
 #include "platform/plain_files.h"
@@ -103,7 +104,7 @@ bool LockImage() {
 
 void* DecodeXferPicture() {
   if (xfer_picture_source_for_tests != nullptr) return xfer_picture_source_for_tests();
-  return UpscalePicture(DecodeCurrentPicture());
+  return DecodeReportedPicture();
 }
 
 }  // namespace

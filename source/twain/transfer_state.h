@@ -42,8 +42,8 @@ extern TransferState transfer_state;
 void ResetTransferState();
 
 // Where PrepareXferImage gets its picture. Null (always, outside tests) means
-// decoding the picture table's current picture and enlarging it when the
-// camera's settings ask for it; a test installs its own pictures here.
+// decoding the picture table's current picture at the size the host was told
+// (DecodeReportedPicture); a test installs its own pictures here.
 using XferPictureSource = void* (*)();
 extern XferPictureSource xfer_picture_source_for_tests;
 
