@@ -20,8 +20,8 @@
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "platform/virtual_clock.h"
+#include "resources/language_state.h"
 #include "simcam.h"
-#include "ui/resources/language_state.h"
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "camera/picture_table.h"
+#include "platform/main_window_port.h"
 #include "platform/memory.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/main_window.h"
+#include "ui/ui_services.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SNAPSRC_DSM", "/nonexistent", 1);
   setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  InstallUiServices();
   char dir[] = "/tmp/fuzz_ds_entry_XXXXXX";
   if (mkdtemp(dir) != nullptr) fuzz_dir = dir;
   std::atexit([] {

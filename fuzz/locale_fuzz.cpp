@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/resources/language.h"
+#include "resources/language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name(reinterpret_cast<const char*>(data), size);  // stops at an inner NUL, as getenv would

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "export/save_target.h"
-#include "ui/save_dialog.h"
+#include "platform/save_dialog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

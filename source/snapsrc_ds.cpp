@@ -3,11 +3,14 @@
 
 #include "twain/entry.h"
 #include "twain/source_state.h"
+#include "ui/ui_services.h"
 
 namespace {
 
-// Process attach: the identity is ready before the DSM's first call.
+// Process attach, the composition root: the windows a person sees replace the
+// platform's stand-ins, and the identity is ready before the DSM's first call.
 __attribute__((constructor)) void AttachSource() {
+  InstallUiServices();
   Dl_info info{};
   void* instance = dladdr(reinterpret_cast<void*>(&AttachSource), &info) != 0 ? info.dli_fbase : nullptr;
   InitSourceAtLoad(instance);

@@ -4,12 +4,12 @@
 
 #include "camera/camera_channel.h"
 #include "camera/camera_wire.h"
-#include "ui/resources/language_state.h"
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "ui/resources/strings.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
 
 CameraState camera_state;
 

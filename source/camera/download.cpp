@@ -10,8 +10,8 @@
 #include "camera/picture_table.h"
 #include "platform/memory.h"
 #include "platform/message_box.h"
-#include "ui/resources/language_state.h"
-#include "ui/resources/strings.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "export/file_replace.h"
 #include "export/save_target.h"
 #include "platform/memory.h"
-#include "ui/progress.h"
+#include "platform/progress.h"
 
 int ClipFrameCount(int start) {
   int count = 1;

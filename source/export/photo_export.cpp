@@ -13,10 +13,9 @@
 #include "export/save_target.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
-#include "ui/progress.h"
-#include "ui/resources/language_state.h"
-#include "ui/resources/strings.h"
-#include "ui/ui_state.h"
+#include "platform/progress.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
 
 SaveMessageBox save_message_box = ShowMessageBox;
 
@@ -50,7 +49,7 @@ int ConfirmOverwrite(const std::string& path) {
     return std::filesystem::exists(path, error) ? 2 : 0;
   }
   std::fclose(file);
-  PumpMessages(ui_state.main_window);
+  PumpMessages(ProgressDialogWindow());
   const std::string caption = Text(kSaveCaptionText, kMessageCaptionChars);
   const std::string question = WithPath(Text(kReplaceQuestionText, kMessageFormatChars), path);
   MessageAnswer answer =

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/save_dialog.h"
+#include "platform/save_dialog.h"
 
 SaveTarget save_target;
 

@@ -1,11 +1,11 @@
 #include "twain/entry.h"
 
+#include "platform/progress.h"
 #include "twain/capability_handler.h"
 #include "twain/handlers.h"
 #include "twain/source_error.h"
 #include "twain/source_state.h"
 #include "twain/transfer_handlers.h"
-#include "ui/progress.h"
 
 namespace {
 

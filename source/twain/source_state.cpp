@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "camera/settings.h"
-#include "ui/resources/strings.h"
+#include "resources/strings.h"
 
 SourceState source_state = {{}, {}, 3, {TWCC_SUCCESS, 0}, nullptr, nullptr, nullptr};
 

@@ -9,8 +9,8 @@
 #include "camera/picture_table.h"
 #include "platform/memory.h"
 #include "platform/plain_files.h"
+#include "platform/progress.h"
 #include "twain/notify.h"
-#include "ui/progress.h"
 
 TransferState transfer_state;
 XferPictureSource xfer_picture_source_for_tests = nullptr;

@@ -1,7 +1,7 @@
 #include "twain/handlers.h"
 #include "twain/source_error.h"
 #include "twain/source_state.h"
-#include "ui/main_window.h"
+#include "platform/main_window_port.h"
 
 namespace {
 

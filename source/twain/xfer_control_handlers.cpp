@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "camera/picture_table.h"
+#include "platform/main_window_port.h"
 #include "platform/plain_files.h"
+#include "resources/strings.h"
 #include "twain/source_error.h"
 #include "twain/source_state.h"
 #include "twain/transfer_handlers.h"
 #include "twain/transfer_state.h"
-#include "ui/main_window.h"
-#include "ui/resources/strings.h"
 
 namespace {
 

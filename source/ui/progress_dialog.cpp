@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/qt_host.h"
-#include "ui/progress.h"
+#include "platform/qt/qt_host.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
-#include "ui/resources/language_state.h"
-#include "ui/resources/strings.h"
 
 namespace {
 
@@ -135,45 +135,57 @@ void ShowCounter() {
 
 }  // namespace
 
-void OpenProgressDialog(void* owner) {
-  if (!OnQtThread()) return;
-  CloseProgressDialog();
-  QWidget* owner_widget = TrustedWidget(owner);
-  QWidget* dialog = BuildProgressDialog(owner_widget);
-  progress_dialog = dialog;
+namespace {
 
-  QScreen* screen = owner_widget != nullptr ? owner_widget->screen() : QGuiApplication::primaryScreen();
-  if (screen != nullptr) {
-    QRect area = screen->geometry();
-    DialogRect at = CentredOnScreen(area.width(), area.height(), dialog->width(), dialog->height());
-    dialog->move(area.x() + at.x, area.y() + at.y);
+class QtProgressUi final : public ProgressUi {
+ public:
+  void Open(void* owner) override {
+    if (!OnQtThread()) return;
+    Close();
+    QWidget* owner_widget = TrustedWidget(owner);
+    QWidget* dialog = BuildProgressDialog(owner_widget);
+    progress_dialog = dialog;
+
+    QScreen* screen = owner_widget != nullptr ? owner_widget->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      QRect area = screen->geometry();
+      DialogRect at = CentredOnScreen(area.width(), area.height(), dialog->width(), dialog->height());
+      dialog->move(area.x() + at.x, area.y() + at.y);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
   }
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
-}
 
-void CloseProgressDialog() {
-  if (!OnQtThread() || progress_dialog.isNull()) return;
-  // Deleted at once, so a dialog opened next is the only one there is.
-  delete progress_dialog.data();
-  progress_dialog = nullptr;
-}
+  void Close() override {
+    if (!OnQtThread() || progress_dialog.isNull()) return;
+    // Deleted at once, so a dialog opened next is the only one there is.
+    delete progress_dialog.data();
+    progress_dialog = nullptr;
+  }
 
-void ProgressBegin(int total) {
-  CountBegin(progress_state, total);
-  if (OnQtThread()) ShowCounter();
-}
+  void Begin(int total) override {
+    CountBegin(progress_state, total);
+    if (OnQtThread()) ShowCounter();
+  }
 
-void ProgressStep() {
-  CountStep(progress_state);
-  if (OnQtThread()) ShowCounter();
-}
+  void Step() override {
+    CountStep(progress_state);
+    if (OnQtThread()) ShowCounter();
+  }
 
-void* ProgressDialogWindow() { return OnQtThread() ? progress_dialog.data() : nullptr; }
+  void* Window() override { return OnQtThread() ? progress_dialog.data() : nullptr; }
 
-bool PumpMessages(void*) {
-  if (!OnQtThread()) return false;
-  ProcessPendingEvents();
-  return true;
+  bool Pump(void*) override {
+    if (!OnQtThread()) return false;
+    ProcessPendingEvents();
+    return true;
+  }
+};
+
+}  // namespace
+
+ProgressUi* QtProgress() {
+  static QtProgressUi progress;
+  return &progress;
 }

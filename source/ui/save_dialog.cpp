@@ -1,12 +1,9 @@
-#include "ui/save_dialog.h"
+#include "platform/save_dialog.h"
 
 #include <QFileDialog>
 #include <QStringList>
 
-#include <cstdlib>
-
-#include "platform/qt_host.h"
-#include "platform/unattended.h"
+#include "platform/qt/qt_host.h"
 #include "ui/save_dialog_qt.h"
 
 void ConfigureSaveDialog(QFileDialog& dialog) {
@@ -24,24 +21,27 @@ void ConfigureSaveDialog(QFileDialog& dialog) {
   dialog.selectFile(QString::fromLatin1(kSaveDialogFileName));
 }
 
-bool ShowSaveDialog(void* owner, SaveDialogChoice* choice) {
-  if (choice == nullptr) return false;
-  if (UnattendedLogPath()) {
-    const char* answer = std::getenv("SNAPSRC_SAVE_AS");
-    if (answer == nullptr || !ParseSaveAsAnswer(answer, choice)) return false;
-    save_dialog_state.filter_index = choice->filter_index;
+namespace {
+
+class QtSaveDialogUi final : public SaveDialogUi {
+ public:
+  bool Ask(void* owner, SaveDialogChoice* choice) override {
+    if (!EnsureQtApplication()) return false;
+    QFileDialog dialog(TrustedWidget(owner));
+    ConfigureSaveDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return false;
+    const int index = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    choice->path = files.first().toStdString();
+    choice->filter_index = index == kSaveFilterBmp ? kSaveFilterBmp : kSaveFilterJpeg;
     return true;
   }
-  if (!EnsureQtApplication()) return false;
+};
 
-  QFileDialog dialog(TrustedWidget(owner));
-  ConfigureSaveDialog(dialog);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty() || files.first().isEmpty()) return false;
-  const int index = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
-  choice->path = files.first().toStdString();
-  choice->filter_index = index == kSaveFilterBmp ? kSaveFilterBmp : kSaveFilterJpeg;
-  save_dialog_state.filter_index = choice->filter_index;
-  return true;
+}  // namespace
+
+SaveDialogUi* QtSaveDialog() {
+  static QtSaveDialogUi dialog;
+  return &dialog;
 }

@@ -14,10 +14,10 @@
 
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
-#include "ui/resources/language_state.h"
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "platform/virtual_clock.h"
+#include "resources/language_state.h"
 #include "simcam.h"
 #include "support/temp_dir.h"
 

@@ -18,13 +18,12 @@
 #include "camera/whole_file.h"
 #include "export/save_target.h"
 #include "imaging_scene.h"
+#include "platform/progress.h"
+#include "platform/qt/qt_host.h"
+#include "platform/save_dialog.h"
 #include "raw_format.h"
-#include "platform/qt_host.h"
-#include "ui/progress.h"
+#include "resources/language_state.h"
 #include "ui/progress_layout.h"
-#include "ui/resources/language_state.h"
-#include "ui/save_dialog.h"
-#include "ui/ui_state.h"
 
 namespace {
 void ResetEverything() {
@@ -37,7 +36,6 @@ void ResetEverything() {
   ResetImageAdjustments();
   ResetCameraState();
   ResetProgressState();
-  ResetUiState();
 }
 }  // namespace
 

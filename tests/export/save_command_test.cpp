@@ -13,9 +13,9 @@
 #include "export/clip_export.h"
 #include "export/save_target.h"
 #include "export_fixture.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
 #include "ui/progress_layout.h"
-#include "ui/resources/language_state.h"
-#include "ui/resources/strings.h"
 
 namespace {
 

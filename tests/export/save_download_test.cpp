@@ -20,10 +20,10 @@
 #include "export/save_target.h"
 #include "export_fixture.h"
 #include "platform/memory.h"
-#include "platform/qt_host.h"
-#include "ui/progress.h"
+#include "platform/progress.h"
+#include "platform/qt/qt_host.h"
+#include "platform/save_dialog.h"
 #include "ui/progress_layout.h"
-#include "ui/save_dialog.h"
 
 namespace {
 

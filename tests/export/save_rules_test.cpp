@@ -11,9 +11,9 @@
 #include "export/file_replace.h"
 #include "export/save_target.h"
 #include "export_fixture.h"
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
+#include "platform/save_dialog.h"
 #include "support/temp_dir.h"
-#include "ui/save_dialog.h"
 #include "ui/save_dialog_qt.h"
 
 TEST(SaveTargetTest, BaseNamesLoseOnlyTheLastExtension) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ui/ui_services.h"
+
 // fontconfig keeps its pattern cache for the life of the process; under
 // LeakSanitizer that is a leak of the library, not of ours.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(SNAPSRC_TEST_RUNTIME, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", SNAPSRC_TEST_RUNTIME, 1);
   }
+  InstallUiServices();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -21,14 +21,14 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
+#include "platform/main_window_port.h"
 #include "platform/memory.h"
+#include "platform/progress.h"
 #include "support/test_host.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/main_window.h"
-#include "ui/progress.h"
 #include "ui/progress_layout.h"
 
 namespace {

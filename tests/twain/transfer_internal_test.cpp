@@ -11,6 +11,8 @@
 
 #include "camera/decoding.h"
 #include "fake_pictures.h"
+#include "platform/main_window_port.h"
+#include "platform/progress.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "twain/capability_table.h"
@@ -18,8 +20,6 @@
 #include "twain/fix32.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/main_window.h"
-#include "ui/progress.h"
 #include "ui/progress_layout.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <vector>
 
+#include "resources/artwork_table.h"
+#include "resources/dialog_templates.h"
+#include "resources/skin_region.h"
+#include "resources/string_table.h"
 #include "ui/resources/artwork.h"
-#include "ui/resources/artwork_table.h"
-#include "ui/resources/dialog_templates.h"
-#include "ui/resources/skin_region.h"
-#include "ui/resources/string_table.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "ui/progress.h"
-#include "ui/resources/language_state.h"
+#include "platform/progress.h"
+#include "resources/language_state.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
 #include "ui/progress_layout.h"
-#include "ui/ui_state.h"
 
 namespace {
 
@@ -104,12 +103,10 @@ class ProgressDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(EnsureQtApplication()); }
   void SetUp() override {
-    ResetUiState();
     ResetProgressState();
   }
   void TearDown() override {
     CloseProgressDialog();
-    ResetUiState();
   }
 
   static QWidget* Dialog() { return static_cast<QWidget*>(ProgressDialogWindow()); }

@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "platform/qt_host.h"
-#include "platform/unattended.h"
+#include "platform/qt/qt_host.h"
+#include "platform/qt/qt_message_box.h"
 
 namespace {
 
@@ -21,23 +21,26 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// Unattended mode never reaches here: the platform answers before asking.
+class QtMessageBoxUi final : public MessageBoxUi {
+ public:
+  MessageAnswer Ask(void* owner, std::string_view caption, std::string_view text, MessageButtons buttons,
+                    MessageIcon icon) override {
+    const MessageAnswer safe_answer = buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    if (!EnsureQtApplication()) return safe_answer;
+    QMessageBox box(ToQtIcon(icon), FromUtf8(caption), FromUtf8(text),
+                    buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    TrustedWidget(owner));
+    if (buttons == MessageButtons::YesNo) box.setDefaultButton(QMessageBox::No);
+    int result = box.exec();
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+  }
+};
+
 }  // namespace
 
-MessageAnswer ShowMessageBox(void* owner, std::string_view caption, std::string_view text,
-                             MessageButtons buttons, MessageIcon icon) {
-  const MessageAnswer safe_answer = buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-  if (auto log = UnattendedLogPath()) {
-    AppendUnattendedRecord(*log, caption, text, buttons == MessageButtons::YesNo ? "YesNo" : "OK",
-                           safe_answer == MessageAnswer::No ? "No" : "OK");
-    return safe_answer;
-  }
-  if (!EnsureQtApplication()) return safe_answer;
-
-  QMessageBox box(ToQtIcon(icon), FromUtf8(caption), FromUtf8(text),
-                  buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                  TrustedWidget(owner));
-  if (buttons == MessageButtons::YesNo) box.setDefaultButton(QMessageBox::No);
-  int result = box.exec();
-  if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-  return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+MessageBoxUi* QtMessageBoxes() {
+  static QtMessageBoxUi boxes;
+  return &boxes;
 }

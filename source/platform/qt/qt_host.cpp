@@ -1,4 +1,4 @@
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
 
 #include <QApplication>
 #include <QThread>

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "ui/resources/artwork_table.h"
+#include "resources/artwork_table.h"
 
 // Q_INIT_RESOURCE expands to a declaration plus a call, which must not sit
 // inside a namespace; this wrapper keeps it at global scope.

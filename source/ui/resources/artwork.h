@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/resources/skin_region.h"
+#include "resources/skin_region.h"
 
 // Registers the embedded art with Qt's resource system; cheap to call again.
 void RegisterArtwork();

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "artgen.h"
-#include "ui/resources/artwork_table.h"
+#include "resources/artwork_table.h"
 
 namespace {
 

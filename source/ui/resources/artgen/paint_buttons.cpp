@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "artgen.h"
-#include "ui/resources/artwork_table.h"
+#include "resources/artwork_table.h"
 
 namespace {
 

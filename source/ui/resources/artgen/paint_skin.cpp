@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "artgen.h"
-#include "ui/resources/artwork_table.h"
-#include "ui/resources/dialog_templates.h"
+#include "resources/artwork_table.h"
+#include "resources/dialog_templates.h"
 
 namespace {
 

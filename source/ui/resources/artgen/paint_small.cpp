@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "artgen.h"
-#include "ui/resources/artwork_table.h"
+#include "resources/artwork_table.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "artgen.h"
+#include "resources/artwork_table.h"
+#include "resources/dialog_templates.h"
+#include "resources/skin_region.h"
 #include "ui/resources/artwork.h"
-#include "ui/resources/artwork_table.h"
-#include "ui/resources/dialog_templates.h"
-#include "ui/resources/skin_region.h"
 
 namespace {
 

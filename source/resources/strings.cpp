@@ -1,8 +1,8 @@
-#include "ui/resources/strings.h"
+#include "resources/strings.h"
 
 #include <cstring>
 
-#include "ui/resources/string_table.h"
+#include "resources/string_table.h"
 
 bool FindResourceString(int id, std::string_view* text) {
   for (const ResourceStringEntry& entry : kResourceStrings) {

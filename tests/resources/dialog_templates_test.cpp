@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "ui/resources/dialog_templates.h"
+#include "resources/dialog_templates.h"
 
 namespace {
 

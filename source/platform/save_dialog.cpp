@@ -1,6 +1,18 @@
-#include "ui/save_dialog.h"
+#include "platform/save_dialog.h"
+
+#include <cstdlib>
+
+#include "platform/unattended.h"
 
 SaveDialogState save_dialog_state;
+
+namespace {
+
+SaveDialogUi* save_dialog_ui = nullptr;
+
+}  // namespace
+
+void InstallSaveDialogUi(SaveDialogUi* ui) { save_dialog_ui = ui; }
 
 void ResetSaveDialogState() { save_dialog_state = SaveDialogState{}; }
 
@@ -21,5 +33,17 @@ bool ParseSaveAsAnswer(std::string_view value, SaveDialogChoice* choice) {
   if (value.empty() || choice == nullptr) return false;
   choice->path.assign(value);
   choice->filter_index = filter;
+  return true;
+}
+
+bool ShowSaveDialog(void* owner, SaveDialogChoice* choice) {
+  if (choice == nullptr) return false;
+  if (UnattendedLogPath()) {
+    const char* answer = std::getenv("SNAPSRC_SAVE_AS");
+    if (answer == nullptr || !ParseSaveAsAnswer(answer, choice)) return false;
+  } else if (save_dialog_ui == nullptr || !save_dialog_ui->Ask(owner, choice)) {
+    return false;
+  }
+  save_dialog_state.filter_index = choice->filter_index;
   return true;
 }

@@ -1,4 +1,4 @@
-#include "ui/resources/language_state.h"
+#include "resources/language_state.h"
 
 LanguageState language_state;
 

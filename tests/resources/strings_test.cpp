@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/resources/string_table.h"
-#include "ui/resources/strings.h"
+#include "resources/string_table.h"
+#include "resources/strings.h"
 
 namespace {
 

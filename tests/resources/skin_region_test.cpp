@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/resources/skin_region.h"
+#include "resources/skin_region.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/resources/language.h"
+#include "resources/language.h"
 
 namespace {
 

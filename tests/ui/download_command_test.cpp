@@ -1,5 +1,6 @@
 // The wait cursor and the download command under it, against virtual cameras.
-#include "ui/busy_cursor.h"
+#include "platform/wait_cursor.h"
+#include "ui/download_command.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 #include "camera/camera_fixture.h"
 #include "camera/picture_store.h"
-#include "platform/qt_host.h"
+#include "platform/qt/qt_host.h"
 
 namespace {
 

@@ -1,7 +1,23 @@
 // The progress dialog ("Please wait..." with a bar and an n/total counter) and
 // the message pump that keeps the windows alive while a long operation runs on
-// the host's thread. Qt-free declarations: camera and export code call these.
+// the host's thread. Camera, export and TWAIN code call the free functions;
+// the window layer installs what draws and pumps. With nothing installed (a
+// non-interactive program) there is no dialog and nothing to pump.
 #pragma once
+
+class ProgressUi {
+ public:
+  virtual ~ProgressUi() = default;
+  virtual void Open(void* owner) = 0;
+  virtual void Close() = 0;
+  virtual void Begin(int total) = 0;
+  virtual void Step() = 0;
+  virtual void* Window() = 0;
+  virtual bool Pump(void* dialog) = 0;
+};
+
+// Installs `ui` for every later call; null installs the non-interactive one.
+void InstallProgressUi(ProgressUi* ui);
 
 // Replaces any open progress dialog with a new one owned by `owner` (a window
 // of this process, else none), centred on the screen, on top, and in front.
@@ -23,5 +39,5 @@ void* ProgressDialogWindow();
 // none is left; it never waits for more. `dialog` names the window whose
 // keyboard navigation the caller has in mind; Qt routes keys to the focused
 // window itself, so it needs no special treatment. False, doing nothing, when
-// called from a thread that does not own the windows.
+// nothing can be pumped (another thread, or no windows at all).
 bool PumpMessages(void* dialog);

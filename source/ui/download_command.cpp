@@ -1,13 +1,10 @@
-#include "ui/busy_cursor.h"
-
-#include <QCursor>
-#include <QGuiApplication>
+#include "ui/download_command.h"
 
 #include "camera/camera_commands.h"
 #include "camera/picture_store.h"
-#include "platform/qt_host.h"
-#include "ui/progress.h"
-#include "ui/ui_state.h"
+#include "platform/progress.h"
+#include "platform/wait_cursor.h"
+#include "twain/source_state.h"
 
 namespace {
 
@@ -15,7 +12,7 @@ bool download_running = false;
 
 // Only the window's events: the cursor pushed by the guard stays on Qt's
 // cursor stack through them, so there is nothing to set again.
-void PumpMainWindow() { PumpMessages(ui_state.main_window); }
+void PumpMainWindow() { PumpMessages(source_state.main_window); }
 
 class RunningFlag {
  public:
@@ -26,15 +23,6 @@ class RunningFlag {
 };
 
 }  // namespace
-
-BusyCursor::BusyCursor()
-    : shown_(OnQtThread() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-  if (shown_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor() {
-  if (shown_) QGuiApplication::restoreOverrideCursor();
-}
 
 bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure) {
   if (failure != nullptr) *failure = DownloadFailure::None;

@@ -1,4 +1,4 @@
-#include "ui/resources/skin_region.h"
+#include "resources/skin_region.h"
 
 #include <cstring>
 #include <limits>

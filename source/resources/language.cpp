@@ -1,4 +1,4 @@
-#include "ui/resources/language.h"
+#include "resources/language.h"
 
 #include <cstdlib>
 #include <string_view>

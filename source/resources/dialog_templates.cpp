@@ -1,4 +1,4 @@
-#include "ui/resources/dialog_templates.h"
+#include "resources/dialog_templates.h"
 
 const DialogTemplate* FindDialogTemplate(int resource_id, int* language_offset) {
   for (const DialogTemplate& dialog : kDialogTemplates) {

@@ -1,0 +1,3 @@
+#include "ui/adjustment_dialog.h"
+
+void RunAdjustmentDialog(QWidget*) {}

@@ -1,0 +1,3 @@
+#include "ui/tooltip_text.h"
+
+std::string ToolTipText(int, int) { return {}; }

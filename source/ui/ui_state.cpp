@@ -1,5 +1,0 @@
-#include "ui/ui_state.h"
-
-UiState ui_state = {};
-
-void ResetUiState() { ui_state = {}; }
