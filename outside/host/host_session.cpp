@@ -85,7 +85,9 @@ bool HostSession::Start(const std::string& dsm_path, std::string* error) {
   if (options_.mode == HostMode::kAcquire) {
     rc = link_.SetXferMech(MechanismValue(options_.xfer));
     std::printf("snapgrab: transfer mechanism %s: %s\n", XferMechanismName(options_.xfer), ReturnCodeName(rc));
-    if (rc != TWRC_SUCCESS) {
+    // A source that does not list file transfers may still write files when
+    // asked with DAT_IMAGEFILEXFER: try them all the same.
+    if (rc != TWRC_SUCCESS && options_.xfer != XferMechanism::kFile) {
       *error = "the source refused the transfer mechanism";
       return false;
     }

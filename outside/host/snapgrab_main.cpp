@@ -15,6 +15,12 @@
 #include "host_session.h"
 #include "host_window.h"
 
+// fontconfig keeps its pattern cache for the life of the process; under
+// LeakSanitizer that is a leak of the library, not of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 std::string ProgramDir() {

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 QWidget* FindSourceControl(QWidget* source_window, int id) {
-  for (QWidget* child : source_window->findChildren<QWidget*>()) {
-    if (child->objectName() == QString::number(id)) return child;
-  }
-  return nullptr;
+  // The cells carry their template names, the other controls their ids.
+  const bool cell = id >= kFirstCellId && id < kFirstCellId + kCellCount;
+  const QString name = cell ? QString("Picture%1").arg(id - kFirstCellId) : QString::number(id);
+  return source_window->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
 }
