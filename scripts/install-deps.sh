@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libjpeg62-turbo-dev libturbojpeg0-dev ffmpeg
   libudev-dev umockdev libumockdev-dev
+  xvfb xdotool
 )
 
 missing=()
