@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr int kPollMs = 50;
+constexpr int kPollMs = 25;
 // Long enough for a download of a full camera on a busy machine; only a hang reaches it.
 constexpr int kStepTimeoutMs = 60000;
 // After a click, the window is given this long before a step may be judged
 // done, so that a step whose effect is "nothing changes" is judged after the click.
-constexpr int kSettleMs = 200;
+constexpr int kSettleMs = 100;
 
 void PostMouse(QWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
   QCoreApplication::postEvent(window, new QMouseEvent(type, at, window->mapToGlobal(at), button, buttons, Qt::NoModifier));
@@ -198,13 +198,16 @@ void DemoPerson::BuildAcquireScript() {
                                        " clips saved in " + saved_.path().toStdString());
                       return photos + clips == 3;
                     }));
-  steps_.push_back(Press("select-all", kSelectAllId,
+  // The button selects none when all are selected: a person with every
+  // picture already chosen (a camera of three) leaves it alone.
+  steps_.push_back({"select-all",
+                    [=, this] { return CounterText(kSelectionCounterId) == items() + "/" + items() ? 0 : kSelectAllId; },
                     [=, this] {
                       for (int cell = 0; cell < OccupiedCells(); ++cell) {
                         if (!CellSelected(cell)) return false;
                       }
                       return Enabled(kTransferId) && counters_read("01/" + pages(), items() + "/" + items());
-                    }));
+                    }});
   steps_.push_back(Press("transfer", kTransferId,
                     [this] {
                       if (!session_->closed()) return false;

@@ -30,6 +30,14 @@ std::string ProgramDir() {
 }
 
 // The demo answers the source's dialogs itself: no person is there to.
+// The offscreen platform says, for every window, which window manager calls it
+// ignores; that is no news to anyone watching a scripted run.
+void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith("This plugin does not support")) return;
+  const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit();
+  std::fprintf(stderr, "%s\n", text.constData());
+}
+
 void PrepareUnattendedAnswers(const HostOptions& options) {
   const std::filesystem::path out = std::filesystem::absolute(options.out_dir);
   std::filesystem::create_directories(out / "saved");
@@ -56,6 +64,7 @@ int main(int argc, char** argv) {
   }
   if (options.demo) PrepareUnattendedAnswers(options);
 
+  qInstallMessageHandler(QuietOffscreenNotes);
   QApplication app(argc, argv);
   HostWindow window(options.mode == HostMode::kLauncher);
   window.show();
