@@ -51,7 +51,8 @@ TEST(Launcher, PlugwatchStartsItAndTheSaveWritesTheFiles) {
                                       SNAPSRC_BIN_DIR "/snapgrab KX3300 --demo --out " + out + " --dsm " +
                                       SNAPSRC_BIN_DIR "/libtwaindsm.so.2\"\n");
 
-  SimcamDaemon camera(devices, {}, dir.File("simcam.log"));
+  // Two photos and a clip: a short download, every kind of file.
+  SimcamDaemon camera(devices, {"--pictures", "none", "--photo", "640x480", "--photo", "176x144", "--clip", "160x120,frames=3"}, dir.File("simcam.log"));
   ASSERT_TRUE(camera.ready());
   gchar* root = umockdev_testbed_get_root_dir(testbed);
   const char* asan = getenv("ASAN_OPTIONS");
@@ -87,15 +88,15 @@ TEST(Launcher, PlugwatchStartsItAndTheSaveWritesTheFiles) {
   g_object_unref(testbed);
   ASSERT_TRUE(ended) << log;
   ASSERT_NE(log.find("demo: every step did what it should"), std::string::npos) << log;
-  EXPECT_NE(log.find("download-by-itself: ok; 9 pictures; transfer disabled"), std::string::npos) << log;
+  EXPECT_NE(log.find("download-by-itself: ok; 3 pictures; transfer disabled"), std::string::npos) << log;
   // The launcher quits with the source; nothing is left of the store.
   EXPECT_TRUE(WaitUntil([&] { return launcher > 0 && kill(launcher, 0) != 0; }, 30s));
   EXPECT_TRUE(fs::is_empty(tmp));
 
   const std::vector<std::string> photos = Files(out + "/saved", ".jpg");
   const std::vector<std::string> clips = Files(out + "/saved", ".avi");
-  ASSERT_EQ(photos.size(), 7u);
-  ASSERT_EQ(clips.size(), 2u);
+  ASSERT_EQ(photos.size(), 2u);
+  ASSERT_EQ(clips.size(), 1u);
   for (const std::string& photo : photos) {
     const std::string bytes = ReadTextFile(photo);
     const DecodedJpeg jpeg =

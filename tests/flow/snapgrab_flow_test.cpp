@@ -26,6 +26,7 @@
 #include "flow/child_process.h"
 #include "platform/memory.h"
 #include "scenes.h"
+#include "sim_options.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ constexpr char kOurDsm[] = SNAPSRC_BIN_DIR "/libtwaindsm.so.2";
 constexpr char kSnapgrab[] = SNAPSRC_BIN_DIR "/snapgrab";
 // A whole demo takes seconds; the limit only stops a hang.
 constexpr auto kDemoLimit = 180s;
+
+// A small camera keeps the real waits of each download short: a photo of the
+// largest size, a half-height one, a small one and a clip of three frames.
+const std::vector<std::string> kCamera = {"--pictures", "none", "--photo", "640x480", "--photo", "352x144",
+                                          "--photo", "176x144", "--clip", "160x120,frames=3"};
+constexpr int kItems = 4;
 
 // A packed bottom-up BGR DIB as an RGB image.
 QImage ImageOfDib(const void* dib) {
@@ -94,8 +101,8 @@ std::vector<std::string> Files(const fs::path& dir, const std::string& suffix) {
 
 bool EmptyDirectory(const fs::path& dir) { return fs::is_empty(dir); }
 
-// The camera simcam plays by default, and what the source makes of each of
-// its items: decoded once per test program from a download of the same camera.
+// The camera the daemon plays, and what the source makes of each of its items:
+// decoded once per test program from a download of the same camera.
 struct Reference {
   std::vector<SimPicture> items;  // photos and clip starts, in order
   std::vector<QImage> decoded;
@@ -115,8 +122,13 @@ class SnapgrabFlow : public CameraFixture {
   const Reference& Decoded() {
     static Reference reference;
     if (!reference.decoded.empty()) return reference;
-    SimCamConfig config;
-    config.pictures = BuiltInPictures(1);
+    SimCamOptions options;
+    std::vector<const char*> argv{"simcam"};
+    for (const std::string& a : kCamera) argv.push_back(a.c_str());
+    std::string error;
+    EXPECT_TRUE(ParseSimCommandLine(static_cast<int>(argv.size()), argv.data(), options, &error)) << error;
+    FinishSimPictures(options);
+    SimCamConfig config = options.camera;
     for (const SimPicture& p : config.pictures) {
       if (p.kind == 0 || p.kind == 17) reference.items.push_back(p);
     }
@@ -161,7 +173,7 @@ class SnapgrabFlow : public CameraFixture {
   // Every transferred picture against the source's decoding and the scene.
   void ExpectTransferredPictures(const std::vector<int>& items) {
     const Reference& reference = Decoded();
-    ASSERT_EQ(reference.decoded.size(), 9u);
+    ASSERT_EQ(reference.decoded.size(), static_cast<std::size_t>(kItems));
     EXPECT_EQ(Files(out_, ".png").size(), items.size());
     for (std::size_t n = 0; n < items.size(); ++n) {
       const int k = items[n];
@@ -186,16 +198,16 @@ class SnapgrabFlow : public CameraFixture {
 
 class AcquireDemo : public SnapgrabFlow, public ::testing::WithParamInterface<const char*> {};
 
-// Native, memory and file transfers, each of the nine items once.
+// Native, memory and file transfers, each of the items once.
 TEST_P(AcquireDemo, EveryItemArrivesAsTheSourceDecodesIt) {
-  SimcamDaemon camera(daemon_devices_, {}, dir_.File("simcam.log"));
+  SimcamDaemon camera(daemon_devices_, kCamera, dir_.File("simcam.log"));
   ASSERT_TRUE(camera.ready());
   ChildProcess snapgrab(kSnapgrab, {"--demo", "--xfer", GetParam(), "--out", out_, "--dsm", kOurDsm}, Environment(),
                         dir_.File("snapgrab.log"));
   ASSERT_EQ(snapgrab.Wait(kDemoLimit), 0) << snapgrab.Output();
   const std::string output = snapgrab.Output();
   EXPECT_NE(output.find("demo: every step did what it should"), std::string::npos) << output;
-  ExpectTransferredPictures({0, 1, 2, 3, 4, 5, 6, 7, 8});
+  ExpectTransferredPictures({0, 1, 2, 3});
   // File transfers leave no BMP behind; the store went with the window.
   EXPECT_TRUE(Files(out_, ".bmp").empty());
   EXPECT_TRUE(EmptyDirectory(tmp_)) << "the raw picture store was left behind";
@@ -220,12 +232,12 @@ TEST_F(SnapgrabFlow, ThroughThePublicDsm) {
   if (!fs::exists("/usr/local/lib/twain/snapsrc/SNAPSRC.ds")) {
     GTEST_SKIP() << "the public DSM is at " << system << " but the source is not installed (cmake --install build)";
   }
-  SimcamDaemon camera(daemon_devices_, {}, dir_.File("simcam.log"));
+  SimcamDaemon camera(daemon_devices_, kCamera, dir_.File("simcam.log"));
   ASSERT_TRUE(camera.ready());
   ChildProcess snapgrab(kSnapgrab, {"--demo", "--xfer", "native", "--out", out_, "--dsm", system}, Environment(),
                         dir_.File("snapgrab.log"));
   ASSERT_EQ(snapgrab.Wait(kDemoLimit), 0) << snapgrab.Output();
-  ExpectTransferredPictures({0, 1, 2, 3, 4, 5, 6, 7, 8});
+  ExpectTransferredPictures({0, 1, 2, 3});
 }
 
 // The camera goes away while the third picture comes: the two that arrived

@@ -97,7 +97,8 @@ TEST_F(OnXServer, ClicksReachTheButtonsAndTheTransparentCornerLetsThrough) {
   const std::string tmp = dir_.File("tmp");
   const std::string out = dir_.File("out");
   ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-  SimcamDaemon camera(dir_.File("devices"), {}, dir_.File("simcam.log"));
+  // Two photos and a clip of three frames: five files in the store.
+  SimcamDaemon camera(dir_.File("devices"), {"--pictures", "none", "--photo", "640x480", "--photo", "176x144", "--clip", "160x120,frames=3"}, dir_.File("simcam.log"));
   ASSERT_TRUE(camera.ready());
   ChildProcess snapgrab(SNAPSRC_BIN_DIR "/snapgrab",
                         {"--acquire", "--out", out, "--dsm", SNAPSRC_BIN_DIR "/libtwaindsm.so.2"},
@@ -147,7 +148,7 @@ TEST_F(OnXServer, ClicksReachTheButtonsAndTheTransparentCornerLetsThrough) {
   ClickAt(left + 120, top + 20);
 
   click_control(120);  // download
-  ASSERT_TRUE(WaitUntil([&] { return CountFiles(tmp, ".bar") == 27; }, 60s)) << snapgrab.Output();
+  ASSERT_TRUE(WaitUntil([&] { return CountFiles(tmp, ".bar") == 5; }, 60s)) << snapgrab.Output();
   // The last file is written before the download has let the camera go and
   // enabled the cells; a person would wait for the thumbnails too.
   std::this_thread::sleep_for(3s);
@@ -155,7 +156,7 @@ TEST_F(OnXServer, ClicksReachTheButtonsAndTheTransparentCornerLetsThrough) {
   click_control(123);  // transfer
   ASSERT_TRUE(WaitUntil([&] { return snapgrab.Output().find("close DSM") != std::string::npos; }, 60s))
       << snapgrab.Output();
-  EXPECT_EQ(CountFiles(out, ".png"), 8) << snapgrab.Output();
+  EXPECT_EQ(CountFiles(out, ".png"), 2) << snapgrab.Output();
   EXPECT_EQ(catcher.Output().find("press " + std::to_string(left + 120)), std::string::npos) << catcher.Output();
   snapgrab.Stop();
   catcher.Stop();
