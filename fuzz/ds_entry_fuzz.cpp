@@ -131,6 +131,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallUiServices();
   char dir[] = "/tmp/fuzz_ds_entry_XXXXXX";
   if (mkdtemp(dir) != nullptr) fuzz_dir = dir;
+  // The window of every MSG_ENABLEDS makes its picture store here; its release
+  // at the end of each input removes it again.
+  if (!fuzz_dir.empty()) setenv("TMPDIR", fuzz_dir.c_str(), 1);
   std::atexit([] {
     if (fuzz_dir.empty()) return;
     std::remove((fuzz_dir + "/x.bmp").c_str());

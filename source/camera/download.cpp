@@ -102,7 +102,7 @@ void FinishWithCamera() {
 
 }  // namespace
 
-bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) {
+bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure, DownloadGoOn go_on) {
   SetFailure(failure, DownloadFailure::None);
   // Writing nowhere would leave a table of pictures that cannot be read:
   // refuse before anything is read from the camera or the table is touched.
@@ -116,10 +116,15 @@ bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) 
   int subst_counter = 0;
   int downloaded = 0;
   bool store_lost = false;
+  bool stopped = false;
   for (int index = 0; index < reported && index < kCameraIndexLimit; ++index) {
     // The table has no room for more; the rest of the camera stays unread.
     if (downloaded >= kMaxPictures) break;
     if (pump != nullptr) pump();
+    if (go_on != nullptr && !go_on()) {
+      stopped = true;
+      break;
+    }
     // The window may have been closed from the pump, taking the store with it.
     if (!PictureStoreReady()) {
       store_lost = true;
@@ -134,11 +139,11 @@ bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure) 
     ++downloaded;
   }
 
-  if (store_lost) {
+  if (store_lost || stopped) {
     CameraCommand(CAMCMD_MODE, 0);
     ReleaseCamera();
     ForgetPictures();
-    SetFailure(failure, DownloadFailure::NoStore);
+    SetFailure(failure, stopped ? DownloadFailure::Stopped : DownloadFailure::NoStore);
     return false;
   }
 

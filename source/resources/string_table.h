@@ -33,6 +33,8 @@ inline constexpr ResourceStringEntry kResourceStrings[] = {
     // A save that could not write a file names the first one and says so,
     // instead of reporting the batch as saved.
     {124, "%s could not be saved.\n\nPlease check the disk and the folder, then try again.\n"},
+    // A download with nowhere to keep the photos says so instead of doing nothing.
+    {125, "There is no room to keep the photos.\n\nPlease check the temporary folder, then try again.\n"},
 
     {2110, "下載相片"},
     {2111, "相片"},
@@ -49,6 +51,7 @@ inline constexpr ResourceStringEntry kResourceStrings[] = {
     {2122, "找不到數位相機!"},
     {2123, "數位相機內沒有照片!"},
     {2124, "%s 檔案無法儲存,\n\n請檢查磁碟與資料夾後再試一次。\n"},
+    {2125, "沒有空間存放相片,\n\n請檢查暫存資料夾後再試一次。\n"},
 
     {3110, "下载照片"},
     {3111, "照片"},
@@ -65,4 +68,5 @@ inline constexpr ResourceStringEntry kResourceStrings[] = {
     {3122, "找不到数码相机!"},
     {3123, "数码相机内没有相片!"},
     {3124, "%s 档案无法储存,\n\n请检查磁盘与文件夹后再试一次。\n"},
+    {3125, "没有空间存放照片,\n\n请检查临时文件夹后再试一次。\n"},
 };

@@ -24,7 +24,7 @@ class RunningFlag {
 
 }  // namespace
 
-bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure) {
+bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure, DownloadGoOn go_on) {
   if (failure != nullptr) *failure = DownloadFailure::None;
   // A nested download would open the camera the running one still reads and
   // rebuild the table under it.
@@ -39,7 +39,7 @@ bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure) {
   RunningFlag running;
   BusyCursor cursor;
   if (!OpenCamera(owner)) return false;
-  return DownloadPictures(owner, PumpMainWindow, failure);
+  return DownloadPictures(owner, PumpMainWindow, failure, go_on);
 }
 
 bool DownloadRunning() { return download_running; }

@@ -10,8 +10,9 @@
 // refused, as is a download with no store to write into; then the camera is
 // not even opened. `failure`, when given, says why a download that found the
 // camera returned false (None when OpenCamera failed: its message has told
-// the user).
-bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure = nullptr);
+// the user). `go_on`, when given, is asked between pictures (see
+// DownloadPictures).
+bool DownloadWithWaitCursor(void* owner, DownloadFailure* failure = nullptr, DownloadGoOn go_on = nullptr);
 
 // True while DownloadWithWaitCursor runs.
 bool DownloadRunning();

@@ -1,54 +1,62 @@
 #include "ui/main_window.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
+#include "resources/language.h"
+#include "resources/language_state.h"
 #include "twain/notify.h"
+#include "ui/rules/launcher_mode.h"
+#include "ui/rules/window_ids.h"
+#include "ui/skinned_window.h"
 
 namespace {
 
-// A plain window stands in for the skinned one until the interface is built.
-class PlaceholderWindow final : public MainWindowPort {
+class SkinnedWindowPort final : public MainWindowPort {
  public:
   void* Create(void*, void* parent) override {
     if (!EnsureQtApplication()) return nullptr;
-    auto* window = new QWidget(TrustedWidget(parent), Qt::Window | Qt::FramelessWindowHint);
-    window->setObjectName("snapsrc-main");
-    window->setFixedSize(471, 349);
-    return window;
+    QWidget* host = TrustedWidget(parent);
+    const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
+    // Chosen once per window, for every text the source shows while it lives.
+    language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
+    current_ = new SkinnedWindow(host, launcher, language_state.language_offset);
+    return current_.data();
   }
 
-  void Release() override {}
+  void Release() override {
+    if (current_ != nullptr) current_->Release();
+  }
 
   void Show(void* window) override {
-    if (QWidget* widget = TrustedWidget(window)) widget->show();
+    if (SkinnedWindow* w = AsSkinnedWindow(window)) w->show();
   }
 
   void Destroy(void* window) override {
-    QWidget* widget = TrustedWidget(window);
-    if (widget == nullptr) return;
-    widget->hide();
-    // The host may disable the source from inside one of the window's own
-    // handlers (close request -> DSM -> host); delete only once that returns.
-    widget->deleteLater();
-    QCoreApplication::sendPostedEvents(widget, QEvent::DeferredDelete);
+    SkinnedWindow* w = AsSkinnedWindow(window);
+    if (w == nullptr) return;
+    if (w == current_) current_ = nullptr;
+    w->Destroy();
   }
 
   bool ThreadOk() override { return OnQtThread(); }
 
-  // Until the window has its commands, the cancel command is just what it does.
   void SendCancel() override {
+    if (current_ != nullptr) return current_->SendCommand(CMD_CANCEL);
     CloseProgressDialog();
     NotifyCloseDSReq();
   }
+
+ private:
+  // The one window of the source, while it exists.
+  QPointer<SkinnedWindow> current_;
 };
 
 }  // namespace
 
 MainWindowPort* QtMainWindow() {
-  static PlaceholderWindow window;
-  return &window;
+  static SkinnedWindowPort port;
+  return &port;
 }

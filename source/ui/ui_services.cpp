@@ -1,6 +1,7 @@
 #include "ui/ui_services.h"
 
 #include "platform/qt/qt_message_box.h"
+#include "ui/beep_qt.h"
 #include "ui/main_window.h"
 #include "ui/progress_dialog.h"
 #include "platform/save_dialog.h"
@@ -13,4 +14,5 @@ void InstallUiServices() {
   InstallSaveDialogUi(QtSaveDialog());
   InstallWaitCursorUi(QtWaitCursor());
   InstallMainWindowPort(QtMainWindow());
+  InstallBeepSound(QtBeepSound());
 }

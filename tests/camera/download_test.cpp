@@ -397,6 +397,25 @@ TEST_F(DownloadTest, AStoreDeletedFromThePumpStopsTheDownload) {
   EXPECT_TRUE(fs::is_empty(tmp_));
 }
 
+TEST_F(DownloadTest, TheWindowGoingAwayStopsTheDownloadBeforeItsNextPicture) {
+  SimCamConfig config;
+  config.pictures = {Photo(320, 240), Photo(160, 120), Photo(88, 72)};
+  SimCamServer& cam = Serve(config);
+  ASSERT_TRUE(OpenCamera(nullptr));
+  // Asked after each pump; the host lets the source go during the second.
+  auto go_on = [] { return pump_calls < 2; };
+  DownloadFailure failure = DownloadFailure::None;
+  EXPECT_FALSE(DownloadPictures(nullptr, CountPump, &failure, go_on));
+  EXPECT_EQ(failure, DownloadFailure::Stopped);
+  EXPECT_EQ(pump_calls, 2);
+  EXPECT_EQ(picture_table.picture_count, 0);
+  EXPECT_EQ(picture_table.item_count, 0);
+  EXPECT_EQ(cam.Stats().pictures_delivered, 1);
+  EXPECT_EQ(camera_channel.capture_filter, nullptr);
+  // The store is the window's to remove; the download leaves it standing.
+  EXPECT_TRUE(PictureStoreReady());
+}
+
 TEST_F(DownloadTest, NoMoreThanTheTableHoldsIsRead) {
   SimCamConfig config;
   for (int i = 0; i < 212; ++i) config.pictures.push_back(Photo(88, 72, i % 16));

@@ -104,6 +104,16 @@ TEST(StringTable, SaveFailureNamesTheFileInEveryLanguage) {
   EXPECT_EQ(Text(124), "%s could not be saved.\n\nPlease check the disk and the folder, then try again.\n");
 }
 
+TEST(StringTable, NoStoreMessageInEveryLanguage) {
+  for (int offset : {0, 2000, 3000}) {
+    SCOPED_TRACE(offset);
+    const std::string text = Text(125 + offset);
+    ASSERT_NE(text, "<missing>");
+    EXPECT_LE(Characters(text), kMessageTextChars);
+  }
+  EXPECT_EQ(Text(125), "There is no room to keep the photos.\n\nPlease check the temporary folder, then try again.\n");
+}
+
 TEST(StringTable, EveryEntryIsValidUtf8AndOnlyFormatsCarryDirectives) {
   std::set<int> ids;
   for (const ResourceStringEntry& entry : kResourceStrings) {
@@ -114,16 +124,16 @@ TEST(StringTable, EveryEntryIsValidUtf8AndOnlyFormatsCarryDirectives) {
     // A stray directive in a plain text would read a missing argument.
     EXPECT_EQ(Directives(entry.text), base == 120 || base == 124 ? "%s" : "");
   }
-  // Nothing but the identity strings and 110..124 in the three languages.
-  EXPECT_EQ(ids.size(), 4u + 3u * 15u);
-  for (int base = 110; base <= 124; ++base) {
+  // Nothing but the identity strings and 110..125 in the three languages.
+  EXPECT_EQ(ids.size(), 4u + 3u * 16u);
+  for (int base = 110; base <= 125; ++base) {
     for (int offset : {0, 2000, 3000}) EXPECT_TRUE(ids.count(base + offset)) << base + offset;
   }
 }
 
 TEST(StringTable, MissingIdsAndCutsAtCharacterBoundaries) {
   char field[8];
-  EXPECT_EQ(LoadResourceString(125, field, sizeof field), 0u);
+  EXPECT_EQ(LoadResourceString(126, field, sizeof field), 0u);
   EXPECT_STREQ(field, "");
   EXPECT_EQ(LoadResourceString(1110, field, sizeof field), 0u);
   EXPECT_EQ(ResourceText(4110, 79), "");

@@ -1,10 +1,10 @@
 // A whole batch as a host sees it, with the camera's real download and
 // decoding: four photos downloaded from a virtual camera, three of them
 // selected, fetched once with each mechanism, and compared with what decoding
-// gives for the same record. Driven in-process through the source's entry:
-// until the window has its download and transfer buttons nothing in a host's
-// reach fills the store or starts a batch, so the download runs as its
-// command will run it and the batch starts as the transfer button starts it.
+// gives for the same record. Driven in-process through the source's entry,
+// so that the pictures can be compared with decoding's own; the download and
+// the batch start as the window's buttons start them (the buttons themselves
+// are clicked in tests/ui/window_host_test.cpp).
 #include <QImage>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -63,7 +63,13 @@ class TransferBatch : public CameraFixture {
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);
-    ASSERT_TRUE(CreatePictureStore());
+    // The window made at MSG_ENABLEDS makes the store and loads the library.
+    TW_IDENTITY self{};
+    self.Id = 2;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
+    TW_USERINTERFACE ui{1, 0, nullptr};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    ASSERT_TRUE(PictureStoreReady());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     ASSERT_NE(imaging_library.IP_hDIB, nullptr);
 
@@ -131,11 +137,6 @@ class TransferBatch : public CameraFixture {
 };
 
 TEST_F(TransferBatch, ThreePhotosOnceWithEachMechanism) {
-  TW_IDENTITY self{};
-  self.Id = 2;
-  ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
-  TW_USERINTERFACE ui{1, 0, nullptr};
-  ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
   OpenProgressDialog(source_state.main_window);
   ProgressBegin(3);
   TestHost::Notifications().clear();

@@ -35,5 +35,5 @@ QImage PaintButtonStrip(int id);  // 410..417
 // No entry but the key has the key's colour.
 QImage QuantizeWithKey(const QImage& picture, const QImage& inside, QRgb key, int colours);
 
-// Writes the contact sheet and the skin previews from the embedded pictures.
+// Writes the contact sheet and the dialog previews from the embedded pictures.
 bool WritePreviews(const QString& folder);

@@ -1,5 +1,5 @@
 // snapsrc_artgen write <folder>    paints every picture into <folder> (the committed art)
-// snapsrc_artgen preview <folder>  writes the contact sheet and skin previews from the embedded art
+// snapsrc_artgen preview <folder>  writes the contact sheet and dialog previews from the embedded art
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>

@@ -1,6 +1,7 @@
-// Pictures for people: a contact sheet of every embedded picture, and the skin
-// with its controls in place, in three languages and two states. They are
-// built from the embedded resources, so they show exactly what ships.
+// Pictures for people: a contact sheet of every embedded picture and the
+// dialogs laid out from their templates. They are built from the embedded
+// resources, so they show exactly what ships. The main window itself is
+// rendered by window_previews, from the real window.
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -95,83 +96,6 @@ QImage SampleThumbnail(int kind) {
     p.drawEllipse(QPointF(26, 30), 9, 8);
   }
   return t;
-}
-
-struct PreviewState {
-  int language_offset;
-  bool browsing;  // pictures downloaded; otherwise the window as it starts
-  const char* pages;
-  const char* selected;
-};
-
-QImage SkinPreview(const PreviewState& state) {
-  const DialogTemplate& window = *FindDialogTemplate(kMainWindowTemplate, nullptr);
-  QImage skin = LoadArtwork(kSkinBitmap);
-  const QImage pattern = LoadArtwork(kPatternBitmap);
-  const QImage marker = LoadArtwork(kClipMarker);
-
-  // Cut the skin with the very rule the window uses.
-  std::vector<RegionRect> rects;
-  SkinImageRectangles(skin, &rects);
-
-  const int margin = 40;
-  QImage out(skin.width() + 2 * margin, skin.height() + 2 * margin, QImage::Format_ARGB32);
-  QPainter p(&out);
-  QLinearGradient desk(0, 0, out.width(), out.height());
-  desk.setColorAt(0, QColor(66, 78, 96));
-  desk.setColorAt(1, QColor(34, 40, 52));
-  p.fillRect(out.rect(), desk);
-  QRegion shape;
-  for (const RegionRect& r : rects) shape += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  p.translate(margin, margin);
-  // A drop shadow under the window's shape.
-  for (int blur = 6; blur >= 1; --blur) {
-    p.setClipRegion(shape.translated(0, blur + 2));
-    p.fillRect(QRect(-margin, -margin, out.width(), out.height()), QColor(0, 0, 0, 22));
-  }
-  p.setClipRegion(shape);
-  const QImage skin_rgb = skin.convertToFormat(QImage::Format_RGB32);
-  p.drawImage(0, 0, skin_rgb);
-
-  int sample = 0;
-  for (const DialogControl& c : window.controls) {
-    const QRect r(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
-    if (c.kind == ControlKind::kCell) {
-      const int i = c.id - 110;
-      const bool occupied = state.browsing && i < 9;
-      if (!occupied) {
-        p.fillRect(r, QColor(0, 0, 96));
-      } else {
-        p.drawImage(r.topLeft(), SampleThumbnail(sample++));
-        if (i == 2 || i == 7) p.drawImage(r.topLeft() + QPoint(1, 1), marker);
-      }
-      const bool selected = occupied && i != 4;
-      p.setPen(QPen(selected ? QColor(255, 64, 64) : QColor(64, 64, 64), 2));
-      p.setBrush(Qt::NoBrush);
-      p.drawPolygon(QPolygon({r.topLeft(), QPoint(r.right(), r.top()), r.bottomRight(), QPoint(r.left(), r.bottom())}));
-    } else if (c.kind == ControlKind::kPictureButton) {
-      const QImage strip = LoadArtwork(c.bitmap);
-      const int w = strip.width() / 4;
-      ButtonFrame frame = kFrameNormal;
-      if (!state.browsing && !c.enabled) frame = kFrameDisabled;
-      if (state.browsing && c.id == 126) frame = kFrameHover;
-      if (state.browsing && c.id == 121) frame = kFramePressed;
-      p.drawImage(r.topLeft(), strip, QRect(frame * w, 0, w, strip.height()));
-    } else if (c.kind == ControlKind::kLabel) {
-      p.setBrushOrigin(r.topLeft());
-      p.fillRect(r, QBrush(pattern));
-      p.setBrushOrigin(0, 0);
-      p.setPen(QColor(0, 0, 255));
-      p.setFont(UiFont(12));
-      QString text = QString::fromUtf8(ControlText(c, state.language_offset).data(),
-                                       qsizetype(ControlText(c, state.language_offset).size()));
-      if (c.id == 129) text = state.pages;
-      if (c.id == 131) text = state.selected;
-      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
-    }
-  }
-  p.end();
-  return out;
 }
 
 QImage ContactSheet() {
@@ -399,19 +323,5 @@ bool WritePreviews(const QString& folder) {
   QDir().mkpath(folder);
   bool ok = ContactSheet().save(folder + "/contact-sheet.png");
   ok = DialogSheet().save(folder + "/dialog-preview.png") && ok;
-  const PreviewState states[] = {
-      {0, true, "01/02", "11/12"},
-      {2000, false, "00/00", "00/00"},
-      {3000, true, "02/02", "03/12"},
-  };
-  const char* names[] = {"skin-preview.png", "skin-preview-start-zh_TW.png", "skin-preview-zh_CN.png"};
-  for (int i = 0; i < 3; ++i) {
-    const QImage preview = SkinPreview(states[i]);
-    ok = preview.save(folder + "/" + names[i]) && ok;
-    if (i == 0) {
-      ok = preview.scaled(preview.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-               .save(folder + "/skin-preview@2x.png") && ok;
-    }
-  }
   return ok;
 }

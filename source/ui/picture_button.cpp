@@ -1,0 +1,22 @@
+#include "ui/picture_button.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/rules/button_frame.h"
+#include "ui/rules/hover_registry.h"
+
+PictureButton::PictureButton(QWidget* parent, int id, const QImage& strip)
+    : QAbstractButton(parent), id_(id), strip_(strip) {
+  setObjectName(QString::number(id));
+  setFocusPolicy(Qt::NoFocus);
+  setFixedSize(strip_.width() / 4, strip_.height());
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+  const ButtonLook look = ChooseButtonLook(isDown(), !isEnabled(), IsHovered(hover_registry, this));
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), strip_, QRect(ButtonFrameLeft(strip_.width(), look), 0, width(), height()));
+}
+
+void PictureButton::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

@@ -1,0 +1,122 @@
+// The source's main window: a caption-less window cut to its skin, with nine
+// thumbnail cells, eight picture buttons and four labels placed from the main
+// window's control table. A thin shell: pages, selection, enabling, frames,
+// hover, drag and command runs are the Qt-free rules it owns by value; it
+// draws them and turns input into commands.
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "export/photo_export.h"
+#include "platform/wait_cursor.h"
+#include "resources/skin_region.h"
+#include "ui/rules/browse_rules.h"
+#include "ui/rules/command_runs.h"
+#include "ui/rules/thumbnail_cache.h"
+#include "ui/rules/window_drag.h"
+#include "ui/rules/window_ids.h"
+
+class HoverTracker;
+class PictureButton;
+class QLabel;
+class ThumbnailCell;
+
+class SkinnedWindow final : public QWidget, public SaveWindow {
+ public:
+  // `parent` is a trusted widget of the host, or null.
+  SkinnedWindow(QWidget* parent, bool launcher_mode, int language_offset);
+  ~SkinnedWindow() override;
+  SkinnedWindow(const SkinnedWindow&) = delete;
+  SkinnedWindow& operator=(const SkinnedWindow&) = delete;
+
+  // Runs a command now (what the window sends itself); `control` is the
+  // right-clicked control's id for CMD_VIEW_PICTURE.
+  void SendCommand(int command, int control = 0);
+  // Queues a command for the event loop (what the window posts itself).
+  void PostCommand(int command, int control = 0);
+
+  // MSG_DISABLEDS: frees what the window holds, at once when no command runs,
+  // otherwise once the outermost command has unwound (a running download
+  // stops at its next picture).
+  void Release();
+  // Then the window goes: deleted at once, or after the waiting release.
+  void Destroy();
+  // True while a release waits for a command to unwind.
+  bool Unwinding() const { return runs_.ReleasePending(); }
+  // Asked by the download between pictures.
+  bool KeepDownloading() const { return runs_.KeepGoing(); }
+
+  const BrowseState& browse() const { return browse_; }
+  // The skin's shape, as the rectangles of the region rule.
+  const std::vector<RegionRect>& shape() const { return shape_; }
+  QWidget* control(int id) const;
+
+  // SaveWindow
+  void* DialogOwner() override { return this; }
+  void EnableButton(int id, bool enabled) override;
+  bool LauncherMode() override { return browse_.launcher_mode; }
+  void ShowWaitCursor(bool on) override;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void RunCommand(int command, int control);
+  void Cancel();
+  void Download();
+  void Transfer();
+  void Save();
+  void TurnPage(PageTurn turn);
+  void Toggle(int cell);
+  void SelectEvery(bool selected);
+  void RedrawCells();
+  void ViewPicture(int control);
+  void ShowBrowseState();
+  void PaintCell(int cell, QPainter& painter);
+  void ShowToolTip(QWidget* control, const QPoint& at);
+  void ReleaseResources();
+
+  int language_offset_;
+  BrowseState browse_;
+  CommandRuns runs_;
+  WindowDrag drag_;
+  ThumbnailCache thumbnails_;
+
+  QPixmap skin_;
+  QImage pattern_;
+  QImage clip_marker_;
+  QCursor hand_;
+  std::vector<RegionRect> shape_;
+
+  std::array<ThumbnailCell*, kCellCount> cells_{};
+  std::array<PictureButton*, kPictureButtonCount> buttons_{};
+  QLabel* page_counter_ = nullptr;
+  QLabel* selection_counter_ = nullptr;
+  struct ControlEntry {
+    QWidget* widget;
+    int id;
+  };
+  std::vector<ControlEntry> controls_;  // the 17 controls and the 4 labels, in the table's order
+  HoverTracker* hover_ = nullptr;
+  QWidget* viewer_ = nullptr;
+  std::optional<BusyCursor> wait_cursor_;
+  bool released_ = false;
+  bool destroy_pending_ = false;
+};
+
+// The window behind a handle of the TWAIN core; null for anything else.
+SkinnedWindow* AsSkinnedWindow(void* handle);

@@ -1,0 +1,108 @@
+// window_previews <folder>: pictures of the real main window for people to
+// look at, written by the build. The window runs as it does for a user, with
+// a virtual camera of twelve pictures (a clip among them), and is rendered
+// through its mask, so the pictures show its true shape.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+#include "camera/camera_channel.h"
+#include "camera/camera_commands.h"
+#include "camera/picture_table.h"
+#include "platform/virtual_clock.h"
+#include "resources/language_state.h"
+#include "simcam.h"
+#include "ui/rules/hover_registry.h"
+#include "ui/skinned_window.h"
+
+namespace {
+
+bool Write(SkinnedWindow& window, const QString& folder, const QString& name) {
+  const QRegion shape = window.mask();
+  const QRect box = shape.boundingRect();
+  QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  window.render(&painter, -box.topLeft(), shape);
+  painter.end();
+  const QString path = folder + "/" + name;
+  if (!out.save(path)) {
+    std::fprintf(stderr, "window_previews: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+void Hover(QWidget* control) {
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(control, &enter);
+}
+
+bool Language(const QString& folder, int offset, const QString& suffix) {
+  ResetCameraChannel();
+  ResetCameraState();
+  ResetPictureTable();
+  ResetHoverRegistry();
+  language_state.language_offset = offset;
+  auto window = std::make_unique<SkinnedWindow>(nullptr, false, offset);
+  window->show();
+  bool ok = Write(*window, folder, "window-fresh-" + suffix + ".png");
+  window->SendCommand(120);
+  // Some pictures left out, and the pointer resting on the transfer button.
+  window->SendCommand(112);
+  window->SendCommand(114);
+  window->SendCommand(116);
+  Hover(window->control(123));
+  ok = Write(*window, folder, "window-browsing-" + suffix + ".png") && ok;
+  window->SendCommand(122);
+  ok = Write(*window, folder, "window-page2-" + suffix + ".png") && ok;
+  window->Release();
+  window.release()->Destroy();
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  QApplication app(argc, argv);
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(folder);
+
+  // A private camera folder and store, and no waiting on the camera.
+  char scratch[] = "/tmp/window-previews-XXXXXX";
+  if (mkdtemp(scratch) == nullptr) return 1;
+  const std::string devices = std::string(scratch) + "/devices";
+  mkdir(devices.c_str(), 0700);
+  setenv("SNAPSRC_DEVICES", devices.c_str(), 1);
+  setenv("TMPDIR", scratch, 1);
+  setenv("SNAPSRC_REGISTRY", (std::string(scratch) + "/none.reg").c_str(), 1);
+  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
+  ScopedVirtualClock clock;
+
+  SimCamConfig config;
+  config.pictures = MakeClip(160, 120, 3, 40);
+  for (int i = 0; i < 11; ++i) config.pictures.push_back(MakePhoto(i % 3 == 0 ? 320 : 160, i % 3 == 0 ? 240 : 120, 50 + i));
+  SimCamServer camera(config);
+  std::string error;
+  if (!camera.Start(devices + "/cam0", &error)) {
+    std::fprintf(stderr, "window_previews: %s\n", error.c_str());
+    return 1;
+  }
+  bool ok = Language(folder, 0, "en");
+  ok = Language(folder, 2000, "zh_TW") && ok;
+  ok = Language(folder, 3000, "zh_CN") && ok;
+  camera.Stop();
+  rmdir(devices.c_str());
+  rmdir(scratch);
+  return ok ? 0 : 1;
+}
