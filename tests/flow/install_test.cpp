@@ -40,27 +40,32 @@ TEST(Install, IntoATemporaryTreeAndRunFromIt) {
   EXPECT_NE(ini.find("Exec=/usr/local/bin/snapgrab KX3300\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[usb]"), std::string::npos) << ini;
 
-  // The installed launcher reaches the installed source through the installed
-  // DSM. A DSM of the distribution would be chosen first and look in the real
-  // /usr/local, so name ours then.
-  std::vector<std::string> arguments{"--acquire", "--out", dir.File("out")};
+  // The installed programs make the whole flow: the installed simcam, and
+  // snapgrab reaching the installed source through the installed DSM. A DSM
+  // of the distribution would be chosen first and look in the real
+  // /usr/local, so ours is named then.
+  std::vector<std::string> arguments{"--demo", "--out", dir.File("out")};
   for (const std::string& system : SystemDsmPaths()) {
     if (RegularFile(system)) {
       arguments.insert(arguments.end(), {"--dsm", prefix + "/lib/snapsrc/libtwaindsm.so.2"});
       break;
     }
   }
+  const std::string devices = dir.File("devices");
+  ChildProcess camera(prefix + "/bin/simcam",
+                      {"--devices", devices, "--pictures", "none", "--photo", "640x480", "--photo", "176x144", "--clip",
+                       "160x120,frames=3"},
+                      {}, dir.File("simcam.log"));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(devices + "/simcam0"); }, 30s)) << camera.Output();
   ChildProcess snapgrab(prefix + "/bin/snapgrab", arguments,
-                        {{"TMPDIR", dir.path()}, {"SNAPSRC_DEVICES", dir.File("devices")}, {"SNAPSRC_DSM", ""},
-                         {"TWAINDSM_SOURCE", ""}},
+                        {{"TMPDIR", dir.path()}, {"SNAPSRC_DEVICES", devices}, {"SNAPSRC_DSM", ""},
+                         {"TWAINDSM_SOURCE", ""}, {"SNAPSRC_UNATTENDED", ""}, {"SNAPSRC_SAVE_AS", ""}},
                         dir.File("snapgrab.log"));
-  ASSERT_TRUE(WaitUntil([&] { return snapgrab.Output().find("enable: success") != std::string::npos || !snapgrab.Running(); }, 60s))
-      << snapgrab.Output();
+  ASSERT_EQ(snapgrab.Wait(180s), 0) << snapgrab.Output();
   const std::string output = snapgrab.Output();
   EXPECT_NE(output.find("DSM " + prefix), std::string::npos) << output;
   EXPECT_NE(output.find("lib/snapsrc/libtwaindsm.so.2\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("enable: success"), std::string::npos) << output;
-  snapgrab.Stop();
+  EXPECT_TRUE(RegularFile(dir.File("out/image003.png"))) << output;
 }
 
 }  // namespace
