@@ -19,7 +19,6 @@
 #include "camera/camera_channel.h"
 #include "camera/decoding.h"
 #include "camera/download.h"
-#include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
@@ -30,6 +29,7 @@
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/ui_services.h"
 
 namespace {
 
@@ -83,10 +83,6 @@ Round RunOnce() {
   const double start = WallMs();
   TW_USERINTERFACE ui{1, 0, nullptr};
   if (SourceEntry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) Fail("enable failed");
-  // The window makes the store and loads the library when it starts; a
-  // window that does not yet leaves both to us.
-  if (!PictureStoreReady() && !CreatePictureStore()) Fail("no picture store");
-  if (imaging_library.IP_hDIB == nullptr) LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
   const double enabled = WallMs();
   // What the download button runs.
   if (!OpenCamera(nullptr) || !DownloadPictures(nullptr, nullptr)) Fail("the download failed");
@@ -119,7 +115,6 @@ Round RunOnce() {
   r.total = last - start;
   r.waited_ms = clock.clock.now;
   SourceEntry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-  DeletePictureStore();
   SourceEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &self);
   return r;
 }
@@ -157,6 +152,9 @@ int main(int argc, char** argv) {
   setenv("SNAPSRC_DSM", (dir / "no-dsm.so").c_str(), 1);  // nobody to notify
 
   // 27 photos of the camera's largest size, each a scene of its own.
+  // The source's real window, as SNAPSRC.DS installs it at load.
+  InstallUiServices();
+
   SimCamConfig config;
   for (uint32_t i = 0; i < 27; ++i) config.pictures.push_back(MakePhoto(640, 480, 1 + i));
   SimCamServer server(config);
