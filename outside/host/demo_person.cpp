@@ -169,7 +169,7 @@ void DemoPerson::BuildAcquireScript() {
                       return counters_read(page, items() + "/" + items());
                     }));
   steps_.push_back(Press("previous-page", kPreviousPageId,
-                    [=, this] { return counters_read("01/" + pages(), items() + "/" + items()); }));
+                    [=] { return counters_read("01/" + pages(), items() + "/" + items()); }));
   steps_.push_back(Press("select-none", kSelectAllId,
                     [=, this] {
                       for (int cell = 0; cell < OccupiedCells(); ++cell) {
