@@ -11,6 +11,7 @@ packages=(
   libjpeg62-turbo-dev libturbojpeg0-dev ffmpeg
   libudev-dev umockdev libumockdev-dev
   sane-utils libsane-dev
+  xvfb xdotool
 )
 
 missing=()

@@ -160,6 +160,9 @@ void SkinnedWindow::BuildControls() {
       widget = label;
     }
     if (widget == nullptr) continue;
+    // Named after its id (cells keep their template names), so that a script
+    // or an accessibility tool finds a control without knowing the layout.
+    if (widget->objectName().isEmpty()) widget->setObjectName(QString::number(c.id));
     widget->setGeometry(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
     widget->setEnabled(c.enabled);
     if (c.hover_tracked) hover_->Track(widget);
