@@ -3,6 +3,8 @@
 // loaded source. The transfers get pictures whose headers the input makes up
 // (sound or lying about their size), a picture table to walk, host buffers of
 // the input's lengths, and file names kept inside a private directory.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +19,6 @@
 #include "platform/little_endian.h"
 #include "platform/memory.h"
 #include "platform/module_path.h"
-#include "platform/shared_library.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
@@ -138,10 +139,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   InstallUiServices();
-  // The window loads the imaging library at MSG_ENABLEDS and unloads it when
-  // it goes; the library's coverage counters must stay mapped for the fuzzer,
-  // so one reference is held for the whole run and no unload ever unmaps it.
-  OpenSharedLibrary(ImagingLibraryPath(ModuleDirectory()));
+  // Every window loads the imaging library and unloads it at its release. Its
+  // coverage counters must stay mapped for the fuzzer to read them: opened
+  // once here as never to be unloaded, the windows' opens and closes only
+  // count references.
+  dlopen((ModuleDirectory() + "/" + kDefaultImagingLibrary).c_str(), RTLD_NOW | RTLD_NODELETE);
   char dir[] = "/tmp/fuzz_ds_entry_XXXXXX";
   if (mkdtemp(dir) != nullptr) fuzz_dir = dir;
   // The window of every MSG_ENABLEDS makes its picture store here; its release

@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   libjpeg62-turbo-dev libturbojpeg0-dev ffmpeg
   libudev-dev umockdev libumockdev-dev
+  sane-utils libsane-dev
+  xvfb xdotool
 )
 
 missing=()

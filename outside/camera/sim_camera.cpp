@@ -201,20 +201,25 @@ uint8_t SimCamera::Parameter(uint8_t number) const {
 }
 
 const std::vector<uint8_t>& SimCamera::RawFrame(int index) {
-  if (frame_cache_index_ == index) return frame_cache_;
+  if (raw_frames_.size() != config_.pictures.size()) raw_frames_.resize(config_.pictures.size());
+  std::vector<uint8_t>& frame = raw_frames_[static_cast<std::size_t>(index)];
+  if (!frame.empty()) return frame;
   const SimPicture& p = config_.pictures[static_cast<std::size_t>(index)];
   const RawFrameParams params = FrameParams(p);
   const int picture_height = RawPictureHeight(params);
   const std::size_t rgb_bytes = static_cast<std::size_t>(std::max(p.width, 0)) *
                                 static_cast<std::size_t>(std::max(picture_height, 0)) * 3;
   if (p.rgb.size() == rgb_bytes) {
-    frame_cache_ = EncodeRawFrame(p.rgb.data(), params);
+    frame = EncodeRawFrame(p.rgb.data(), params);
   } else {
     std::vector<uint8_t> rgb = RenderScene(p.scene, p.width, picture_height);
-    frame_cache_ = EncodeRawFrame(rgb.data(), params);
+    frame = EncodeRawFrame(rgb.data(), params);
   }
-  frame_cache_index_ = index;
-  return frame_cache_;
+  return frame;
+}
+
+void SimCamera::PrepareFrames() {
+  for (int i = 0; i < static_cast<int>(config_.pictures.size()); ++i) RawFrame(i);
 }
 
 std::size_t SimCamera::FrameOffset(int index, std::size_t length) const {

@@ -49,6 +49,11 @@ SimCamServer::SimCamServer(SimCamConfig config) : camera_(std::move(config)) {}
 
 SimCamServer::~SimCamServer() { Stop(); }
 
+void SimCamServer::PrepareFrames() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  camera_.PrepareFrames();
+}
+
 bool SimCamServer::Start(const std::string& socket_path, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error != nullptr) *error = what + ": " + std::strerror(errno);

@@ -94,6 +94,9 @@ class SimCamera {
   const SimStats& stats() const { return stats_; }
   const SimCamConfig& config() const { return config_; }
 
+  // Renders every picture's raw frame now, so that no download waits on it.
+  void PrepareFrames();
+
   // The transfer buffer of picture `index` for a block read of `length` bytes.
   std::vector<uint8_t> TransferBuffer(int index, std::size_t length);
   // Where the start marker lies in that buffer.
@@ -119,8 +122,9 @@ class SimCamera {
   uint32_t block_length_ = 0;
   uint32_t next_token_ = 0x5C000001;
   uint32_t outstanding_token_ = 0;
-  int frame_cache_index_ = -1;
-  std::vector<uint8_t> frame_cache_;
+  // Every raw frame is rendered once, on its first read, and kept: the camera
+  // answers a second download (or a second read) without rendering again.
+  std::vector<std::vector<uint8_t>> raw_frames_;
 };
 
 // Serves a SimCamera on a Unix socket, one thread per connection.
@@ -133,6 +137,8 @@ class SimCamServer {
 
   // Binds `socket_path` (replacing a stale socket there) and starts serving.
   bool Start(const std::string& socket_path, std::string* error);
+  // Renders every raw frame now (see SimCamera::PrepareFrames).
+  void PrepareFrames();
   // Stops serving, closes every connection and removes the socket.
   void Stop();
 

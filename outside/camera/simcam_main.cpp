@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
   const std::size_t picture_total = options.camera.pictures.size();
   const std::string name = options.camera.friendly_name;
   SimCamServer server(std::move(options.camera));
+  // Rendered before the socket appears, so no download ever waits on a scene.
+  server.PrepareFrames();
   if (!server.Start(path, &error)) {
     std::fprintf(stderr, "simcam: cannot listen: %s\n", error.c_str());
     std::fprintf(stderr, "simcam: choose a device directory you may write with --devices DIR or SNAPSRC_DEVICES\n");

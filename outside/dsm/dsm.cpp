@@ -2,8 +2,7 @@
 // the application's triplets to its DS_Entry, and hands the source's
 // notifications (DAT_NULL) to the application's registered callback.
 //
-// The source is the file named by TWAINDSM_SOURCE, or else the first "*.ds"
-// under /usr/local/lib/twain/<name>/.
+// Where it finds the source: see FindSource.
 #include <dirent.h>
 #include <dlfcn.h>
 
@@ -28,29 +27,58 @@ struct Manager {
 
 Manager manager;
 
-std::string FindSource() {
-  if (const char* path = std::getenv("TWAINDSM_SOURCE"); path && *path) return path;
-  const char* root = "/usr/local/lib/twain";
-  DIR* dir = opendir(root);
+// The first "*.ds" (any letter case when `any_case`) directly in `dir`.
+std::string FirstSourceIn(const std::string& dir, bool any_case) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return {};
+  std::string found;
+  while (dirent* file = readdir(d)) {
+    std::string name = file->d_name;
+    if (name.size() <= 3) continue;
+    std::string suffix = name.substr(name.size() - 3);
+    if (suffix == ".ds" || (any_case && suffix == ".DS")) {
+      found = dir + "/" + name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+// The first source in a folder of its own under `root`, as installed sources lie.
+std::string FirstInstalledSource(const std::string& root) {
+  DIR* dir = opendir(root.c_str());
   if (dir == nullptr) return {};
   std::string found;
   while (dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
-    std::string sub = std::string(root) + "/" + entry->d_name;
-    if (DIR* inner = opendir(sub.c_str())) {
-      while (dirent* file = readdir(inner)) {
-        std::string name = file->d_name;
-        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".ds") == 0) {
-          found = sub + "/" + name;
-          break;
-        }
-      }
-      closedir(inner);
-    }
+    found = FirstSourceIn(root + "/" + entry->d_name, false);
     if (!found.empty()) break;
   }
   closedir(dir);
   return found;
+}
+
+std::string OwnDirectory() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&FirstSourceIn), &info) == 0 || info.dli_fname == nullptr) return {};
+  std::string path = info.dli_fname;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The source is the file named by TWAINDSM_SOURCE; else one built beside this
+// library (a build tree); else one installed under the tree this library is
+// installed in (<prefix>/lib/snapsrc/ -> <prefix>/lib/twain/); else the first
+// under /usr/local/lib/twain/<name>/.
+std::string FindSource() {
+  if (const char* path = std::getenv("TWAINDSM_SOURCE"); path && *path) return path;
+  const std::string own = OwnDirectory();
+  if (!own.empty()) {
+    if (std::string beside = FirstSourceIn(own, true); !beside.empty()) return beside;
+    if (std::string installed = FirstInstalledSource(own + "/../twain"); !installed.empty()) return installed;
+  }
+  return FirstInstalledSource("/usr/local/lib/twain");
 }
 
 TW_UINT16 Fail(TW_UINT16 condition) {

@@ -27,3 +27,7 @@ int DevelopedHeight(const DevelopRequest& request);
 // bottom-up rows of 3 x width bytes into `pixels`. False (nothing written) for
 // an unusable request or when memory runs out.
 bool DevelopRawFrame(const DevelopRequest& request, const uint8_t* raw, uint8_t* pixels);
+
+// The same development one pixel at a time over whole planes: the reference
+// the row-wise form above is held to (every channel within 1).
+bool DevelopRawFramePlain(const DevelopRequest& request, const uint8_t* raw, uint8_t* pixels);

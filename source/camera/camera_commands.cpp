@@ -121,26 +121,35 @@ int CountCameraPictures(uint16_t* photos, uint16_t* clips) {
   return n;
 }
 
-bool OpenCamera(void* owner) {
+void ConfiguredDeviceName(char* buffer) {
+  if (ReadDeviceName(buffer)) return;
+  static_assert(sizeof kDefaultDeviceName <= kDeviceNameSize);
+  for (std::size_t i = 0; i < sizeof kDefaultDeviceName; ++i) buffer[i] = kDefaultDeviceName[i];
+}
+
+bool OpenCamera(void* owner, OpenFailure* failure) {
+  OpenFailure ignored;
+  if (failure == nullptr) failure = &ignored;
+  *failure = OpenFailure::None;
   picture_table.camera_picture_count = 0;
   picture_table.photo_count = 0;
   picture_table.clip_count = 0;
 
   char name[kDeviceNameSize];
-  if (!ReadDeviceName(name)) {
-    static_assert(sizeof kDefaultDeviceName <= kDeviceNameSize);
-    for (std::size_t i = 0; i < sizeof kDefaultDeviceName; ++i) name[i] = kDefaultDeviceName[i];
-  }
+  ConfiguredDeviceName(name);
 
   if (!FindCamera(name)) {
+    *failure = OpenFailure::NotFound;
     ShowCameraMessage(owner, kMessageCameraNotFound, MessageIcon::Error);
     return false;
   }
   if (!OpenCameraHandle()) {
+    *failure = OpenFailure::NoHandle;
     ReleaseCamera();
     return false;
   }
   if (QueryCameraProperty(CAMPROP_PRESENCE) == 1) {
+    *failure = OpenFailure::NotFound;
     ReleaseCamera();
     ShowCameraMessage(owner, kMessageCameraNotFound, MessageIcon::Error);
     return false;
@@ -168,6 +177,7 @@ bool OpenCamera(void* owner) {
   picture_table.photo_count = photos;
   picture_table.clip_count = clips;
   if (picture_table.camera_picture_count == 0) {
+    *failure = OpenFailure::NoPictures;
     AbandonCamera();
     ShowNoPicturesMessage(owner);
     return false;

@@ -31,10 +31,23 @@ uint8_t ReadPictureParameter(uint8_t number);
 int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20);
 int CountCameraPictures(uint16_t* photos, uint16_t* clips);
 
+// The name a camera's friendly name must begin with: the "DeviceName"
+// setting, or "KX3300A" when it cannot be read. `buffer` holds kDeviceNameSize
+// bytes.
+void ConfiguredDeviceName(char* buffer);
+
+enum class OpenFailure {
+  None,
+  NotFound,    // no device of the configured name, or it says no usable camera: message 122
+  NoHandle,    // the driver gave no handle: nothing was shown
+  NoPictures,  // the camera holds nothing: message 123
+};
+
 // Finds, checks and counts the camera. On true the connection stays open for
 // the download, which closes it; every failure closes it and tells the user
-// when there is something to tell. `owner` is the main window.
-bool OpenCamera(void* owner);
+// when there is something to tell. `owner` is the main window. `failure`,
+// when given, says why an open returned false.
+bool OpenCamera(void* owner, OpenFailure* failure = nullptr);
 
 // Back to normal mode and the camera let go, without waiting for it: what a
 // command does when it gives up, the camera perhaps gone.

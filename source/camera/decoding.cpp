@@ -21,8 +21,6 @@ namespace {
 constexpr std::size_t kWidthOffset = 4;
 constexpr std::size_t kHeightOffset = 8;
 constexpr std::size_t kImageSizeOffset = 20;
-constexpr int kThumbnailWidth = 80;
-constexpr int kThumbnailHeight = 60;
 // The trailer the camera sends after the mosaic: gains, frame number, check.
 constexpr std::size_t kRawTrailerSize = 4;
 

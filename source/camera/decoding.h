@@ -63,6 +63,8 @@ class LibraryAdjustments {
 void* DecodeItem(int k);
 
 // An 80 x 60 bitmap of the k-th item, or null.
+constexpr int kThumbnailWidth = 80;
+constexpr int kThumbnailHeight = 60;
 void* MakeThumbnail(int k);
 
 // Enlarges a decoded photo when the camera's settings ask for it. Takes

@@ -1,5 +1,6 @@
 #include "export/jpeg_block.h"
 
+#include <array>
 #include <cstring>
 
 #include "export/jpeg_tables.h"
@@ -7,7 +8,7 @@
 // SNAPSRC_JPEG_PLAIN builds the one-value-at-a-time forms only, so tests can
 // hold both forms to the same bytes.
 #if defined(__SSE2__) && !defined(SNAPSRC_JPEG_PLAIN)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define SNAPSRC_JPEG_SSE2 1
 #endif
 
@@ -105,6 +106,100 @@ inline void DctLanes(__m128i* v) {
   Dct1dLanes<13, 3>(v);
 }
 
+// The same steps on two blocks at once, one in each 128-bit half: every
+// instruction used works within the halves, so each half computes exactly
+// what the SSE2 form computes for its block.
+#define SNAPSRC_AVX2 __attribute__((target("avx2")))
+
+SNAPSRC_AVX2 inline __m256i Pair256(int a, int b) {
+  return _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFF)));
+}
+
+template <int kShift>
+SNAPSRC_AVX2 inline __m256i Rotate256(__m256i lo_pairs, __m256i hi_pairs, __m256i k) {
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(lo_pairs, k), kShift),
+                            _mm256_srai_epi32(_mm256_madd_epi16(hi_pairs, k), kShift));
+}
+
+template <int kShift>
+SNAPSRC_AVX2 inline __m256i Odd256(__m256i p_lo, __m256i p_hi, __m256i q_lo, __m256i q_hi, __m256i kp, __m256i kq) {
+  const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(p_lo, kp), _mm256_madd_epi16(q_lo, kq));
+  const __m256i hi = _mm256_add_epi32(_mm256_madd_epi16(p_hi, kp), _mm256_madd_epi16(q_hi, kq));
+  return _mm256_packs_epi32(_mm256_srai_epi32(lo, kShift), _mm256_srai_epi32(hi, kShift));
+}
+
+template <int kShift, int kDcShift>
+SNAPSRC_AVX2 inline void Dct1dLanes256(__m256i* x) {
+  const __m256i s07 = _mm256_add_epi16(x[0], x[7]), d07 = _mm256_sub_epi16(x[0], x[7]);
+  const __m256i s16 = _mm256_add_epi16(x[1], x[6]), d16 = _mm256_sub_epi16(x[1], x[6]);
+  const __m256i s25 = _mm256_add_epi16(x[2], x[5]), d25 = _mm256_sub_epi16(x[2], x[5]);
+  const __m256i s34 = _mm256_add_epi16(x[3], x[4]), d34 = _mm256_sub_epi16(x[3], x[4]);
+  const __m256i t0 = _mm256_add_epi16(s07, s34), t3 = _mm256_sub_epi16(s07, s34);
+  const __m256i t1 = _mm256_add_epi16(s16, s25), t2 = _mm256_sub_epi16(s16, s25);
+  x[0] = _mm256_srai_epi16(_mm256_add_epi16(t0, t1), kDcShift);
+  x[4] = _mm256_srai_epi16(_mm256_sub_epi16(t0, t1), kDcShift);
+  const __m256i t_lo = _mm256_unpacklo_epi16(t2, t3), t_hi = _mm256_unpackhi_epi16(t2, t3);
+  x[2] = Rotate256<kShift>(t_lo, t_hi, Pair256(kC6, kC2));
+  x[6] = Rotate256<kShift>(t_lo, t_hi, Pair256(-kC2, kC6));
+  const __m256i p_lo = _mm256_unpacklo_epi16(d07, d16), p_hi = _mm256_unpackhi_epi16(d07, d16);
+  const __m256i q_lo = _mm256_unpacklo_epi16(d25, d34), q_hi = _mm256_unpackhi_epi16(d25, d34);
+  x[1] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kC1, kC3), Pair256(kC5, kC7));
+  x[3] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kC3, -kC7), Pair256(-kC1, -kC5));
+  x[5] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kC5, -kC1), Pair256(kC7, kC3));
+  x[7] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kC7, -kC5), Pair256(kC3, -kC1));
+}
+
+SNAPSRC_AVX2 inline void Transpose256(__m256i* r) {
+  const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
+  const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
+  const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
+  const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
+  const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+  const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+  const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+  const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+  r[0] = _mm256_unpacklo_epi64(b0, b4);
+  r[1] = _mm256_unpackhi_epi64(b0, b4);
+  r[2] = _mm256_unpacklo_epi64(b1, b5);
+  r[3] = _mm256_unpackhi_epi64(b1, b5);
+  r[4] = _mm256_unpacklo_epi64(b2, b6);
+  r[5] = _mm256_unpackhi_epi64(b2, b6);
+  r[6] = _mm256_unpacklo_epi64(b3, b7);
+  r[7] = _mm256_unpackhi_epi64(b3, b7);
+}
+
+SNAPSRC_AVX2 inline __m256i Halves(const void* low, const void* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
+                                 _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
+}
+
+// Level shift, DCT and quantisation of blocks a and b, as Code does them.
+SNAPSRC_AVX2 void QuantisePairAvx2(const int16_t* a, const int16_t* b, const uint16_t* reciprocal_a,
+                                   const uint16_t* reciprocal_b, int16_t* quantised_a, int16_t* quantised_b) {
+  __m256i v[8];
+  const __m256i level = _mm256_set1_epi16(128);
+  for (int i = 0; i < 8; ++i) v[i] = _mm256_sub_epi16(Halves(a + 8 * i, b + 8 * i), level);
+  Transpose256(v);
+  Dct1dLanes256<10, 0>(v);
+  Transpose256(v);
+  Dct1dLanes256<13, 3>(v);
+  const __m256i round = _mm256_set1_epi32(0x4000);
+  for (int i = 0; i < 8; ++i) {
+    const __m256i r = Halves(reciprocal_a + 8 * i, reciprocal_b + 8 * i);
+    const __m256i lo = _mm256_mullo_epi16(v[i], r), hi = _mm256_mulhi_epi16(v[i], r);
+    const __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), round), 15);
+    const __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), round), 15);
+    const __m256i q = _mm256_packs_epi32(p0, p1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(quantised_a + 8 * i), _mm256_castsi256_si128(q));
+    _mm_store_si128(reinterpret_cast<__m128i*>(quantised_b + 8 * i), _mm256_extracti128_si256(q, 1));
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 #endif
 
 }  // namespace
@@ -179,8 +274,28 @@ inline uint64_t NonZeroMask(const int16_t* coefficients) {
 }  // namespace
 
 void JpegBlockCoder::Code(const int16_t* samples, int component) {
-  const uint16_t* reciprocal = tables_.reciprocal[component == 0 ? 0 : 1];
   alignas(16) int16_t quantised[64];
+  Quantise(samples, component, quantised);
+  CodeQuantised(quantised, component);
+}
+
+void JpegBlockCoder::CodePair(const int16_t* a, int component_a, const int16_t* b, int component_b) {
+#if defined(SNAPSRC_JPEG_SSE2)
+  if (HasAvx2()) {
+    alignas(16) int16_t quantised_a[64], quantised_b[64];
+    QuantisePairAvx2(a, b, tables_.reciprocal[component_a == 0 ? 0 : 1], tables_.reciprocal[component_b == 0 ? 0 : 1],
+                     quantised_a, quantised_b);
+    CodeQuantised(quantised_a, component_a);
+    CodeQuantised(quantised_b, component_b);
+    return;
+  }
+#endif
+  Code(a, component_a);
+  Code(b, component_b);
+}
+
+void JpegBlockCoder::Quantise(const int16_t* samples, int component, int16_t* quantised) const {
+  const uint16_t* reciprocal = tables_.reciprocal[component == 0 ? 0 : 1];
 #if defined(SNAPSRC_JPEG_SSE2)
   __m128i v[8];
   const __m128i level = _mm_set1_epi16(128);
@@ -205,6 +320,9 @@ void JpegBlockCoder::Code(const int16_t* samples, int component) {
     quantised[i] = static_cast<int16_t>((block[i] * int32_t{reciprocal[i]} + 0x4000) >> 15);
   }
 #endif
+}
+
+void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
   // Into zigzag order. Most blocks of a photo keep few coefficients: then
   // only those move, and only the positions in the mask are ever read.
   alignas(16) int16_t coefficients[64];
@@ -261,10 +379,30 @@ void PrepareDense(const int16_t* coefficients, uint16_t* sizes, uint16_t* extras
 
 }  // namespace
 
+namespace {
+
+// An AC table as one word per symbol (run × 16 + size): the code above bit 8,
+// its length below, so a code word costs one load.
+constexpr std::array<uint32_t, 256> PackAcCodes(const JpegHuffmanTable<162>& table) {
+  std::array<uint32_t, 256> packed{};
+  for (int symbol = 0; symbol < 256; ++symbol) {
+    const int size = symbol & 15;
+    if (symbol != 0x00 && symbol != 0xF0 && (size == 0 || size > 10)) continue;
+    const int entry = JpegAcEntryOfSymbol(symbol);
+    packed[symbol] = (uint32_t{table.code[entry]} << 8) | table.length[entry];
+  }
+  return packed;
+}
+
+constexpr std::array<uint32_t, 256> kPackedAcLuminance = PackAcCodes(kJpegAcLuminanceCodes);
+constexpr std::array<uint32_t, 256> kPackedAcChrominance = PackAcCodes(kJpegAcChrominanceCodes);
+
+}  // namespace
+
 void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, int component) {
   const bool luminance = component == 0;
   const auto& dc_codes = luminance ? kJpegDcLuminanceCodes : kJpegDcChrominanceCodes;
-  const auto& ac_codes = luminance ? kJpegAcLuminanceCodes : kJpegAcChrominanceCodes;
+  const uint32_t* ac_codes = luminance ? kPackedAcLuminance.data() : kPackedAcChrominance.data();
 
   // A copy the compiler can keep in registers: stores through the output
   // pointer could otherwise alias the coder's members.
@@ -275,33 +413,70 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   w.Put((uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size), dc_codes.length[dc_size] + dc_size);
 
   // The coefficients that are not zero, in zigzag order; the gaps between
-  // them are the zero runs.
+  // them are the zero runs. Their code words (at most 26 bits each) go out
+  // two at a time, and the last one with the end of block.
   nonzero &= ~uint64_t{1};
   unsigned last = 0;
-  auto code = [&](unsigned k, unsigned size, uint32_t extra) {
-    unsigned run = k - last - 1;
+  auto zero_runs = [&](unsigned k) {
+    for (; k - last - 1 >= 16; last += 16) w.Put(ac_codes[0xF0] >> 8, ac_codes[0xF0] & 0xFF);
+  };
+  auto word = [&](unsigned k, unsigned size, uint32_t extra, unsigned& length) {
+    const uint32_t packed = ac_codes[((k - last - 1) << 4) | size];
     last = k;
-    for (; run >= 16; run -= 16) w.Put(ac_codes.code[kJpegAcZeroRun16], ac_codes.length[kJpegAcZeroRun16]);
-    const unsigned entry = run * 10 + size;
-    w.Put((uint32_t{ac_codes.code[entry]} << size) | extra, ac_codes.length[entry] + size);
+    length = (packed & 0xFF) + size;
+    return ((packed >> 8) << size) | extra;
+  };
+  const uint32_t end_of_block = ac_codes[0x00] >> 8;
+  const unsigned end_of_block_length = ac_codes[0x00] & 0xFF;
+  auto code_all = [&](auto size_and_extra) {
+    while (nonzero != 0) {
+      const unsigned k1 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      nonzero &= nonzero - 1;
+      zero_runs(k1);
+      unsigned size, length1, length2;
+      uint32_t extra;
+      size_and_extra(k1, size, extra);
+      const uint64_t word1 = word(k1, size, extra, length1);
+      if (nonzero == 0) {
+        if (k1 == 63) {
+          w.Put(word1, length1);
+        } else {
+          w.Put((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
+        }
+        return;
+      }
+      const unsigned k2 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      nonzero &= nonzero - 1;
+      size_and_extra(k2, size, extra);
+      if (k2 - last - 1 >= 16) {
+        w.Put(word1, length1);
+        zero_runs(k2);
+        const uint32_t word2 = word(k2, size, extra, length2);
+        w.Put(word2, length2);
+      } else {
+        const uint32_t word2 = word(k2, size, extra, length2);
+        w.Put((word1 << length2) | word2, length1 + length2);
+      }
+    }
+    if (last != 63) w.Put(end_of_block, end_of_block_length);
   };
 #if defined(SNAPSRC_JPEG_SSE2)
   if (CountBits(nonzero) > 24) {
     alignas(16) uint16_t sizes[64], extras[64];
     PrepareDense(coefficients, sizes, extras);
-    for (; nonzero != 0; nonzero &= nonzero - 1) {
-      const unsigned k = static_cast<unsigned>(__builtin_ctzll(nonzero));
-      code(k, sizes[k], extras[k]);
-    }
+    code_all([&](unsigned k, unsigned& size, uint32_t& extra) {
+      size = sizes[k];
+      extra = extras[k];
+    });
+    writer_ = w;
+    return;
   }
 #endif
-  for (; nonzero != 0; nonzero &= nonzero - 1) {
-    const unsigned k = static_cast<unsigned>(__builtin_ctzll(nonzero));
+  code_all([&](unsigned k, unsigned& size, uint32_t& extra) {
     const int value = coefficients[k];
-    const unsigned size = SizeOf(static_cast<unsigned>(value < 0 ? -value : value));
-    code(k, size, ExtraBits(value, size));
-  }
-  if (last != 63) w.Put(ac_codes.code[kJpegAcEndOfBlock], ac_codes.length[kJpegAcEndOfBlock]);
+    size = SizeOf(static_cast<unsigned>(value < 0 ? -value : value));
+    extra = ExtraBits(value, size);
+  });
   writer_ = w;
 }
 
@@ -316,7 +491,7 @@ uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes) {
 
 uint8_t* JpegBlockCoder::Finish() {
   JpegBitWriter& w = writer_;
-  if (w.count > 0) w.out = WriteStuffedBytes(w.out, w.accumulator << (64 - w.count), (w.count + 7) / 8);
+  if (w.count > 0) w.out = WriteStuffedBytes(w.out, w.accumulator << (64 - w.count), 1);
   w.count = 0;
   return w.out;
 }

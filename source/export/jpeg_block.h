@@ -25,35 +25,32 @@ void ForwardDctPlain(int16_t* block);
 // returns the new end.
 uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes);
 
-// The bit writer: pending bits are the low `count` bits of the accumulator.
-// The stream is the same as from a 32-bit accumulator written four bytes at a
-// time; eight at a time just takes fewer turns.
+// The bit writer: pending bits are the low `count` bits of the accumulator,
+// fewer than eight between calls. Every Put is followed by the whole bytes it
+// completed, as one 8-byte store when none of them is 0xFF (which needs a zero
+// stuffed after it): no branch on how full the accumulator is, and one that is
+// almost always taken the same way. The store may reach seven bytes past the
+// data, which the output bound allows for and later bytes overwrite.
 struct JpegBitWriter {
   uint64_t accumulator = 0;
   unsigned count = 0;
   uint8_t* out = nullptr;
 
-  // Adds a code word of at most 26 bits.
-  void Put(uint32_t word, unsigned length) {
-    if (count + length < 64) {
-      accumulator = (accumulator << length) | word;
-      count += length;
-      return;
-    }
-    const unsigned rest = count + length - 64;
-    Write8((accumulator << (64 - count)) | (uint64_t{word} >> rest));
-    accumulator = word;
-    count = rest;
-  }
-
-  void Write8(uint64_t value) {
-    // No byte is 0xFF: all eight go out in one store.
-    if (((~value - 0x0101010101010101ull) & value & 0x8080808080808080ull) == 0) {
+  // Adds a code word of at most 56 bits (none above `length`, `length` ≥ 1).
+  void Put(uint64_t word, unsigned length) {
+    accumulator = (accumulator << length) | word;
+    count += length;
+    const uint64_t value = accumulator << (64 - count);  // the pending bits, first bit highest
+    const unsigned bytes = count >> 3;
+    count &= 7;
+    // Bytes below the whole ones hold fewer than eight pending bits and zeros,
+    // so they never look like 0xFF.
+    if (((~value - 0x0101010101010101ull) & value & 0x8080808080808080ull) == 0) [[likely]] {
       const uint64_t big_endian = __builtin_bswap64(value);
       __builtin_memcpy(out, &big_endian, 8);
-      out += 8;
+      out += bytes;
     } else {
-      out = WriteStuffedBytes(out, value, 8);
+      out = WriteStuffedBytes(out, value, bytes);
     }
   }
 };
@@ -67,6 +64,10 @@ class JpegBlockCoder {
   // Codes one block of samples 0..255: component 0 is luminance, 1 Cb, 2 Cr.
   void Code(const int16_t* samples, int component);
 
+  // Codes block a, then block b: the same stream as two calls of Code, with
+  // both transforms at once where the processor has AVX2.
+  void CodePair(const int16_t* a, int component_a, const int16_t* b, int component_b);
+
   // Codes 64 quantised coefficients in zigzag order.
   void CodeCoefficients(const int16_t* coefficients, int component);
 
@@ -74,6 +75,12 @@ class JpegBlockCoder {
   uint8_t* Finish();
 
  private:
+  // The level shift, forward DCT and quantisation of one block, natural order.
+  void Quantise(const int16_t* samples, int component, int16_t* quantised) const;
+
+  // Codes one quantised block in natural order.
+  void CodeQuantised(const int16_t* quantised, int component);
+
   // Codes the coefficients whose bits are set in `nonzero` (bit k for zigzag
   // position k); the others are zero and are not read, except the DC.
   void CodeZigzag(const int16_t* coefficients, uint64_t nonzero, int component);

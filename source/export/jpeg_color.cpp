@@ -81,6 +81,74 @@ __attribute__((target("ssse3"))) unsigned ConvertPairsSsse3(const uint8_t* in, u
   return done;
 }
 
+// Sixteen pixels (48 bytes) into eight pairs (32 bytes) per step: the SSSE3
+// step on pixels 0-7 in the low half and 8-15 in the high half.
+__attribute__((target("avx2"))) inline __m256i Halves(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+__attribute__((target("avx2"))) unsigned ConvertPairsAvx2(const uint8_t* in, uint8_t* out, unsigned pairs) {
+  const __m256i z = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i blue_a = _mm256_setr_epi8(0, -128, 3, -128, 6, -128, 9, -128, -128, -128, -128, -128, -128, -128, -128,
+                                          -128, 0, -128, 3, -128, 6, -128, 9, -128, -128, -128, -128, -128, -128, -128,
+                                          -128, -128);
+  const __m256i blue_b = _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 4, -128, 7, -128, 10, -128,
+                                          13, -128, -128, -128, -128, -128, -128, -128, -128, -128, 4, -128, 7, -128,
+                                          10, -128, 13, -128);
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i two = _mm256_set1_epi8(2);
+  const __m256i keep_a = _mm256_cmpgt_epi8(blue_a, _mm256_set1_epi8(-1));
+  const __m256i keep_b = _mm256_cmpgt_epi8(blue_b, _mm256_set1_epi8(-1));
+  const __m256i green_a =
+      _mm256_or_si256(_mm256_and_si256(_mm256_add_epi8(blue_a, one), keep_a), _mm256_andnot_si256(keep_a, z));
+  const __m256i green_b =
+      _mm256_or_si256(_mm256_and_si256(_mm256_add_epi8(blue_b, one), keep_b), _mm256_andnot_si256(keep_b, z));
+  const __m256i red_a =
+      _mm256_or_si256(_mm256_and_si256(_mm256_add_epi8(blue_a, two), keep_a), _mm256_andnot_si256(keep_a, z));
+  const __m256i red_b =
+      _mm256_or_si256(_mm256_and_si256(_mm256_add_epi8(blue_b, two), keep_b), _mm256_andnot_si256(keep_b, z));
+
+  const __m256i y_b = _mm256_set1_epi16(29), y_g = _mm256_set1_epi16(150), y_r = _mm256_set1_epi16(77);
+  const __m256i cb_r = _mm256_set1_epi16(43), cb_g = _mm256_set1_epi16(85);
+  const __m256i cr_b = _mm256_set1_epi16(21), cr_g = _mm256_set1_epi16(107);
+  const __m256i offset = _mm256_set1_epi16(128);
+  const __m256i even = _mm256_set1_epi32(0x0000FFFF);
+
+  unsigned done = 0;
+  for (; done + 8 <= pairs; done += 8, in += 48, out += 32) {
+    const __m256i a = Halves(in, in + 24);
+    const __m256i b = Halves(in + 8, in + 32);
+    const __m256i blue = _mm256_or_si256(_mm256_shuffle_epi8(a, blue_a), _mm256_shuffle_epi8(b, blue_b));
+    const __m256i green = _mm256_or_si256(_mm256_shuffle_epi8(a, green_a), _mm256_shuffle_epi8(b, green_b));
+    const __m256i red = _mm256_or_si256(_mm256_shuffle_epi8(a, red_a), _mm256_shuffle_epi8(b, red_b));
+
+    const __m256i y = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(blue, y_b), _mm256_mullo_epi16(green, y_g)),
+                         _mm256_mullo_epi16(red, y_r)),
+        8);
+    const __m256i cb = _mm256_add_epi16(
+        _mm256_srai_epi16(_mm256_sub_epi16(_mm256_sub_epi16(_mm256_slli_epi16(blue, 7), _mm256_mullo_epi16(red, cb_r)),
+                                           _mm256_mullo_epi16(green, cb_g)),
+                          8),
+        offset);
+    const __m256i cr = _mm256_add_epi16(
+        _mm256_srai_epi16(_mm256_sub_epi16(_mm256_sub_epi16(_mm256_slli_epi16(red, 7), _mm256_mullo_epi16(blue, cr_b)),
+                                           _mm256_mullo_epi16(green, cr_g)),
+                          8),
+        offset);
+    const __m256i chroma =
+        _mm256_or_si256(_mm256_and_si256(cb, even), _mm256_slli_si256(_mm256_and_si256(cr, even), 2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(y, _mm256_slli_epi16(chroma, 8)));
+  }
+  return done;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -100,7 +168,8 @@ void ConvertBgrToYcc422(uint8_t* pixels, unsigned width, unsigned first, unsigne
     uint8_t* out = pixels + y * out_row;
     unsigned pairs = width / 2, done = 0;
 #if defined(SNAPSRC_JPEG_X86)
-    if (HasSsse3()) done = ConvertPairsSsse3(in, out, pairs);
+    if (HasAvx2()) done = ConvertPairsAvx2(in, out, pairs);
+    if (HasSsse3()) done += ConvertPairsSsse3(in + 6 * done, out + 4 * done, pairs - done);
 #endif
     ConvertPairs(in + 6 * done, out + 4 * done, pairs - done);
     if (width & 1) {

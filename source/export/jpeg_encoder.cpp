@@ -233,9 +233,10 @@ std::size_t JpegOutputBound(unsigned format, unsigned width, unsigned height) {
   JpegGeometry g;
   if (!BuildJpegGeometry(format, width, height, &g)) return 0;
   const std::size_t blocks = static_cast<std::size_t>(g.mcus_across) * g.mcus_down * BlocksPerMcu(format);
-  // Every byte of entropy-coded data may need a stuffed zero after it.
+  // Every byte of entropy-coded data may need a stuffed zero after it, and the
+  // bit writer's last store may reach seven bytes past the data.
   const std::size_t data = (blocks * kMaxBlockBits + 7) / 8;
-  return HeaderBytes(format) + 2 * data;
+  return HeaderBytes(format) + 2 * data + 8;
 }
 
 uint8_t* EncodeJpeg(uint8_t* input, uint8_t* output, unsigned scale, unsigned format, unsigned width,
@@ -265,11 +266,10 @@ uint8_t* EncodeJpeg(uint8_t* input, uint8_t* output, unsigned scale, unsigned fo
       } else {
         ReadMcu(format, mcu, g.row_bytes, mcu_width, mcu_height, blocks);
       }
-      for (unsigned b = 0; b < luminance_blocks; ++b) coder.Code(blocks[b], 0);
-      if (format != JPEG_GRAY) {
-        coder.Code(blocks[luminance_blocks], 1);
-        coder.Code(blocks[luminance_blocks + 1], 2);
-      }
+      unsigned b = 0;
+      for (; b + 1 < luminance_blocks; b += 2) coder.CodePair(blocks[b], 0, blocks[b + 1], 0);
+      if (b < luminance_blocks) coder.Code(blocks[b], 0);
+      if (format != JPEG_GRAY) coder.CodePair(blocks[luminance_blocks], 1, blocks[luminance_blocks + 1], 2);
     }
   }
   out = coder.Finish();

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -54,9 +55,12 @@ class SocketStream final : public DeviceStream {
 
 class DirectoryBus final : public DeviceBus {
  public:
+  // An empty directory follows DeviceDirectory() at every lookup.
+  explicit DirectoryBus(std::string directory = {}) : directory_(std::move(directory)) {}
+
   std::vector<std::string> ListDevices() override {
     std::vector<std::string> names;
-    std::string dir = DeviceDirectory();
+    std::string dir = Directory();
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return names;
     while (dirent* e = readdir(d)) {
@@ -70,7 +74,7 @@ class DirectoryBus final : public DeviceBus {
   }
 
   std::unique_ptr<DeviceStream> OpenDevice(const std::string& name) override {
-    std::string path = DeviceDirectory() + "/" + name;
+    std::string path = Directory() + "/" + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) return nullptr;
@@ -86,6 +90,11 @@ class DirectoryBus final : public DeviceBus {
     }
     return std::make_unique<SocketStream>(fd);
   }
+
+ private:
+  std::string Directory() const { return directory_.empty() ? DeviceDirectory() : directory_; }
+
+  std::string directory_;
 };
 
 DirectoryBus directory_bus;
@@ -96,6 +105,10 @@ DeviceBus* installed_bus = nullptr;
 std::string DeviceDirectory() {
   const char* dir = std::getenv("SNAPSRC_DEVICES");
   return dir != nullptr && *dir != '\0' ? std::string(dir) : std::string("/run/snapsrc");
+}
+
+std::unique_ptr<DeviceBus> MakeDeviceDirectoryBus(const std::string& directory) {
+  return std::make_unique<DirectoryBus>(directory);
 }
 
 void InstallDeviceBus(DeviceBus* bus) { installed_bus = bus; }

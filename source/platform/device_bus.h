@@ -31,6 +31,10 @@ class DeviceBus {
 // SNAPSRC_DEVICES, else /run/snapsrc.
 std::string DeviceDirectory();
 
+// The sockets of `directory` rather than of DeviceDirectory(), for a program
+// configured to look elsewhere.
+std::unique_ptr<DeviceBus> MakeDeviceDirectoryBus(const std::string& directory);
+
 // Installs `bus` for every later lookup; null restores the device directory.
 void InstallDeviceBus(DeviceBus* bus);
 DeviceBus& CurrentDeviceBus();

@@ -42,8 +42,8 @@ extern TransferState transfer_state;
 void ResetTransferState();
 
 // Where PrepareXferImage gets its pictures. With none installed (always, in
-// the source itself) it decodes the picture table's current picture and
-// enlarges it when the camera's settings ask for it; tests, benchmarks and
+// the source itself) it decodes the picture table's current picture at the
+// size the host was told (DecodeReportedPicture); tests, benchmarks and
 // fuzzers install pictures of their own.
 class XferPictureSource {
  public:

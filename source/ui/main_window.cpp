@@ -23,7 +23,7 @@ class SkinnedWindowPort final : public MainWindowPort {
     // Chosen once per window, for every text the source shows while it lives.
     language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
     current_ = new SkinnedWindow(host, launcher, language_state.language_offset);
-    return current_.data();
+    return current_->Handle();
   }
 
   void Release() override {

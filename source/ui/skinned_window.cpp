@@ -49,6 +49,12 @@ class CommandEvent final : public QEvent {
   int control_;
 };
 
+// The window whose start loaded the imaging library and made the picture
+// store. A host may enable the source again while an earlier window still
+// unwinds its command; that window's late release must leave the newer
+// window's library, store and table alone.
+const SkinnedWindow* shared_holder = nullptr;
+
 QColor ToQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 // The labels' text: blue on the pattern, in the template's size; the second
@@ -89,6 +95,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
       browse_(FreshBrowseState(launcher_mode)),
       thumbnails_(MakeThumbnail) {
   setObjectName("snapsrc-main");
+  shared_holder = this;
   LoadImagingLibrary();
   viewer_ = CreateQuickViewer(this);
 
@@ -109,6 +116,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
   BuildControls();
   ShowBrowseState();
   CreatePictureStore();
+  own_store_ = picture_store;
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -152,6 +160,9 @@ void SkinnedWindow::BuildControls() {
       widget = label;
     }
     if (widget == nullptr) continue;
+    // Named after its id (cells keep their template names), so that a script
+    // or an accessibility tool finds a control without knowing the layout.
+    if (widget->objectName().isEmpty()) widget->setObjectName(QString::number(c.id));
     widget->setGeometry(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
     widget->setEnabled(c.enabled);
     if (c.hover_tracked) hover_->Track(widget);
@@ -308,7 +319,8 @@ void SkinnedWindow::Destroy() {
 void SkinnedWindow::ReleaseResources() {
   released_ = true;
   wait_cursor_.reset();
-  UnloadImagingLibrary();
+  const bool holder = shared_holder == this;
+  if (holder) UnloadImagingLibrary();
   QToolTip::hideText();
   ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
@@ -317,6 +329,15 @@ void SkinnedWindow::ReleaseResources() {
   for (int cell = kCellCount - 1; cell >= 0; --cell) hover_->Untrack(cells_[static_cast<std::size_t>(cell)]);
   thumbnails_.Clear();
   hover_->Untrack(control(kDownloadButtonId));
+  if (!holder) {
+    // A newer window holds the store now: only this window's own folder goes.
+    const PictureStoreState newer = picture_store;
+    picture_store = own_store_;
+    DeletePictureStore();
+    picture_store = newer;
+    return;
+  }
+  shared_holder = nullptr;
   DeletePictureStore();
   const int n = std::min<int>(std::max(picture_table.picture_count, 0), kMaxPictures);
   for (int i = 0; i < n; ++i) {
@@ -324,6 +345,9 @@ void SkinnedWindow::ReleaseResources() {
     if (record.buffer != nullptr) FreeBlock(record.buffer);
     record.buffer = nullptr;
   }
+  // The store the table described is gone: the next window starts empty
+  // instead of paging through pictures it cannot read.
+  ResetPictureTable();
 }
 
 SkinnedWindow* AsSkinnedWindow(void* handle) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(handle)); }

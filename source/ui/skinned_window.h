@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "camera/picture_store.h"
 #include "export/save_command.h"
 #include "platform/wait_cursor.h"
 #include "resources/skin_region.h"
@@ -56,9 +57,11 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   // The skin's shape, as the rectangles of the region rule.
   const std::vector<RegionRect>& shape() const { return shape_; }
   QWidget* control(int id) const;
+  // The window as the lower layers hold it: a QWidget* behind a void*.
+  void* Handle() { return static_cast<QWidget*>(this); }
 
   // SaveWindow
-  void* DialogOwner() override { return this; }
+  void* DialogOwner() override { return Handle(); }
   void EnableButton(int id, bool enabled) override;
   bool LauncherMode() override { return browse_.launcher_mode; }
   void ShowWaitCursor(bool on) override;
@@ -101,6 +104,7 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   QImage clip_marker_;
   QCursor hand_;
   std::vector<RegionRect> shape_;
+  PictureStoreState own_store_{};  // the store this window's start made
 
   std::array<ThumbnailCell*, kCellCount> cells_{};
   std::array<PictureButton*, kPictureButtonCount> buttons_{};

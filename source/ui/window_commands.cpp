@@ -77,11 +77,11 @@ void SkinnedWindow::Download() {
   if (!runs_.BeginLong(LongCommand::kDownload)) return;
   downloading_window = this;
   DownloadFailure failure = DownloadFailure::None;
-  DownloadWithWaitCursor(this, &failure, ::KeepDownloading);
+  DownloadWithWaitCursor(Handle(), &failure, ::KeepDownloading);
   downloading_window = nullptr;
   runs_.EndLong();
   if (runs_.ReleasePending()) return;
-  if (failure == DownloadFailure::NoStore) ShowNoStore(this);
+  if (failure == DownloadFailure::NoStore) ShowNoStore(Handle());
   if (!ApplyDownload(browse_)) return;
   ShowBrowseState();
   thumbnails_.Clear();
@@ -115,7 +115,7 @@ void SkinnedWindow::Transfer() {
   CountSelected(&photos, &clips);
   BeginTransfer(browse_);
   ShowBrowseState();
-  OpenProgressDialog(this);
+  OpenProgressDialog(Handle());
   ProgressBegin(photos + clips);
   PumpMessages();
   runs_.EndLong();

@@ -20,7 +20,9 @@ using OpenCameraTest = CameraFixture;
 
 TEST_F(OpenCameraTest, OpensANormalCameraAndCountsPhotosAndClips) {
   SimCamServer& cam = Serve(SmallCamera());
-  ASSERT_TRUE(OpenCamera(nullptr));
+  OpenFailure failure = OpenFailure::NotFound;
+  ASSERT_TRUE(OpenCamera(nullptr, &failure));
+  EXPECT_EQ(failure, OpenFailure::None);
   EXPECT_EQ(camera_state.camera_status, 0x21);
   EXPECT_EQ(camera_state.camera_model, 1);
   EXPECT_EQ(camera_state.subst_check, 0);
@@ -135,14 +137,18 @@ TEST_F(OpenCameraTest, PresenceOneIsNoCamera) {
   SimCamConfig config = SmallCamera();
   config.presence = 1;
   SimCamServer& cam = Serve(config);
-  EXPECT_FALSE(OpenCamera(nullptr));
+  OpenFailure failure = OpenFailure::None;
+  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_EQ(failure, OpenFailure::NotFound);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kNotFound});
   EXPECT_EQ(camera_channel.capture_filter, nullptr);
   EXPECT_TRUE(cam.Stats().commands.empty());
 }
 
 TEST_F(OpenCameraTest, NoCameraOrNoMatchingNameIsReported) {
-  EXPECT_FALSE(OpenCamera(nullptr));
+  OpenFailure failure = OpenFailure::None;
+  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_EQ(failure, OpenFailure::NotFound);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kNotFound});
 
   SimCamConfig other = SmallCamera();
@@ -166,7 +172,9 @@ TEST_F(OpenCameraTest, ARefusedHandleFailsSilently) {
   SimCamConfig config = SmallCamera();
   config.refuse_handle = true;
   Serve(config);
-  EXPECT_FALSE(OpenCamera(nullptr));
+  OpenFailure failure = OpenFailure::None;
+  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_EQ(failure, OpenFailure::NoHandle);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(camera_channel.capture_filter, nullptr);
 }
@@ -175,7 +183,9 @@ TEST_F(OpenCameraTest, NoPicturesLeavesTransferModeAndSaysSo) {
   SimCamConfig config = SmallCamera();
   config.pictures.clear();
   SimCamServer& cam = Serve(config);
-  EXPECT_FALSE(OpenCamera(nullptr));
+  OpenFailure failure = OpenFailure::None;
+  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_EQ(failure, OpenFailure::NoPictures);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kNoPhoto});
   SimStats stats = cam.Stats();
   EXPECT_EQ(stats.mode, 0);

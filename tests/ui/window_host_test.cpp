@@ -171,6 +171,17 @@ TEST_F(WindowThroughHost, DownloadPagesSelectionAndATransferOfTwo) {
   EXPECT_TRUE(fs::is_empty(tmp_)) << Listing(tmp_);
 }
 
+TEST_F(WindowThroughHost, ATransferOfOnlyAClipAsksToCloseAtOnce) {
+  Enable();
+  Click(120);
+  Click(125);
+  Click(110);  // the clip
+  EXPECT_EQ(Text(131), "01/12");
+  TestHost::Notifications().clear();
+  Click(123);
+  EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
+}
+
 TEST_F(WindowThroughHost, SaveWritesTheSelectedPictures) {
   const std::string out = dir_.File("out");
   ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
@@ -226,6 +237,26 @@ TEST_F(WindowThroughHost, DisabledWhileTheDownloadPumps) {
   // The source is back in state 4 and can show a new window.
   Enable();
   EXPECT_EQ(Text(131), "00/00");
+}
+
+// The host lets the source go and enables it again, all inside the pump: the
+// old window's late release leaves the new window's store and library alone.
+TEST_F(WindowThroughHost, EnabledAgainWhileTheOldWindowUnwinds) {
+  Enable();
+  QWidget* old_window = window_;
+  QTimer::singleShot(0, [&] {
+    EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+    Enable();
+  });
+  QTest::mouseClick(old_window->windowHandle(), Qt::LeftButton, {}, Centre(120));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(window_, old_window);
+  EXPECT_EQ(Window(), window_);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp_), fs::directory_iterator()), 1) << Listing(tmp_);
+  Click(120);
+  EXPECT_EQ(Text(131), "12/12");
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  EXPECT_TRUE(fs::is_empty(tmp_)) << Listing(tmp_);
 }
 
 TEST_F(WindowThroughHost, EscapeTheCloseButtonAndTheWindowManagerAskTheHostToClose) {

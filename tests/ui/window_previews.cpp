@@ -67,6 +67,13 @@ bool Language(const QString& folder, int offset, const QString& suffix) {
   return ok;
 }
 
+// The offscreen platform says for every window that it cannot shape it; the
+// pictures are cut with the mask itself, so the build log need not repeat it.
+void QuietAboutShapes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (message.contains("does not support")) return;
+  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "window_previews: ", qPrintable(message));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +81,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
+  qInstallMessageHandler(QuietAboutShapes);
   QApplication app(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);

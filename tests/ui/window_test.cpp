@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,6 +24,7 @@
 #include "resources/dialog_templates.h"
 #include "twain/transfer_state.h"
 #include "ui/dib_image.h"
+#include "ui/tooltip_text.h"
 #include "ui/resources/artwork.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
@@ -262,6 +265,31 @@ TEST_F(WindowTest, NothingLongStartsWhileTheDownloadRuns) {
   EXPECT_EQ(transfer_state.pending_count, 0);
   EXPECT_EQ(window_->browse().selection_counter, "12/12");
   EXPECT_TRUE(ButtonEnabled(window_->browse(), 123));
+}
+
+// Whatever the tooltip texts say, the window shows exactly them, for the
+// control under the pointer and the page on show.
+TEST_F(WindowTest, TooltipsComeFromTheTooltipTexts) {
+  Open();
+  window_->SendCommand(120);
+  window_->SendCommand(122);
+  for (int id : {120, 127, 110, 112, 113, 128, 131}) {
+    SCOPED_TRACE(id);
+    QWidget* control = window_->control(id);
+    ASSERT_NE(control, nullptr);
+    const QString before = QToolTip::text();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(QCoreApplication::sendEvent(control, &help));
+    const std::string expected = ToolTipText(id, 9);
+    if (expected.empty()) {
+      // No tip of its own (an earlier one may still be fading out).
+      EXPECT_TRUE(QToolTip::text().isEmpty() || QToolTip::text() == before);
+    } else {
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QToolTip::text().toStdString(), expected);
+    }
+  }
+  QToolTip::hideText();
 }
 
 TEST_F(WindowTest, LabelsSpeakTheChosenLanguage) {

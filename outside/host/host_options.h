@@ -1,0 +1,31 @@
+// snapgrab's command line, Qt-free:
+//
+//   snapgrab MODEL [--demo] [--dsm PATH]
+//       the launcher: the source runs in launcher mode for camera MODEL
+//   snapgrab --acquire [--xfer native|memory|file] [--out DIR] [--dsm PATH] [--demo]
+//       a TWAIN application that receives the pictures as DIR/imageNNN.png
+//   snapgrab --demo [...]
+//       an acquire session played by a scripted person
+#pragma once
+
+#include <string>
+
+enum class HostMode { kLauncher, kAcquire };
+enum class XferMechanism { kNative, kMemory, kFile };
+
+struct HostOptions {
+  HostMode mode = HostMode::kAcquire;
+  std::string model;  // launcher only
+  bool demo = false;
+  XferMechanism xfer = XferMechanism::kNative;
+  std::string out_dir = ".";
+  std::string dsm_path;  // empty: chosen by ChooseDsm
+  bool help = false;
+};
+
+// False with a message in `error` for an unknown option, a missing or wrong
+// value, or neither a model nor --acquire/--demo.
+bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string* error);
+
+const char* XferMechanismName(XferMechanism xfer);
+std::string HostUsage();

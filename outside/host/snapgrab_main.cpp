@@ -1,0 +1,91 @@
+// snapgrab: the camera's launcher and a TWAIN application (see host_options.h).
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "demo_person.h"
+#include "dsm_choice.h"
+#include "host_options.h"
+#include "host_session.h"
+#include "host_window.h"
+
+// fontconfig keeps its pattern cache for the life of the process; under
+// LeakSanitizer that is a leak of the library, not of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+std::string ProgramDir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+
+// The demo answers the source's dialogs itself: no person is there to.
+// The offscreen platform says, for every window, which window manager calls it
+// ignores; that is no news to anyone watching a scripted run.
+void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith("This plugin does not support")) return;
+  const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit();
+  std::fprintf(stderr, "%s\n", text.constData());
+}
+
+void PrepareUnattendedAnswers(const HostOptions& options) {
+  const std::filesystem::path out = std::filesystem::absolute(options.out_dir);
+  std::filesystem::create_directories(out / "saved");
+  setenv("SNAPSRC_UNATTENDED", (out / "message-boxes.log").c_str(), 0);
+  setenv("SNAPSRC_SAVE_AS", ((out / "saved" / "photo").string() + ";jpg").c_str(), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HostOptions options;
+  std::string error;
+  if (!ParseHostCommandLine(argc, argv, options, &error)) {
+    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::printf("%s", HostUsage().c_str());
+    return 0;
+  }
+  // Qt aborts without a display; a scripted run goes offscreen instead.
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  if (options.demo) PrepareUnattendedAnswers(options);
+
+  qInstallMessageHandler(QuietOffscreenNotes);
+  QApplication app(argc, argv);
+  HostWindow window(options.mode == HostMode::kLauncher);
+  window.show();
+
+  HostSession session(options, &window);
+  const std::string dsm = ChooseDsmOnThisMachine(options.dsm_path, ProgramDir());
+  if (dsm.empty()) {
+    std::fprintf(stderr, "snapgrab: no TWAIN DSM found (libtwaindsm.so.2); name one with --dsm\n");
+    return 1;
+  }
+  std::unique_ptr<DemoPerson> person;
+  if (options.demo) person = std::make_unique<DemoPerson>(options, &window, &session);
+  // The launcher ends with the source; an application stays to show what came.
+  session.on_closed = [&] {
+    if (options.mode == HostMode::kLauncher && !options.demo) QApplication::quit();
+  };
+  if (!session.Start(dsm, &error)) {
+    std::fprintf(stderr, "snapgrab: %s\n", error.c_str());
+    return 1;
+  }
+  if (person) person->Start();
+  std::fflush(stdout);
+  return QApplication::exec();
+}

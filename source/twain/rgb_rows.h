@@ -1,0 +1,12 @@
+// Rows of 24-bit pixels from the bitmap's blue-green-red order into the
+// red-green-blue order a memory transfer delivers.
+#pragma once
+
+#include <cstdint>
+
+// Writes `pixels` pixels of `in` to `out` with blue and red exchanged. Reads
+// and writes stay within 3 × pixels bytes; `in` and `out` do not overlap.
+void CopyRowAsRgb(uint8_t* out, const uint8_t* in, uint32_t pixels);
+
+// The one-word-at-a-time form, which the vector form must match byte for byte.
+void CopyRowAsRgbPlain(uint8_t* out, const uint8_t* in, uint32_t pixels);

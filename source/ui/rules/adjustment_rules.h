@@ -1,0 +1,70 @@
+// What the image adjustment dialog does with its controls, without the
+// controls: brightness and contrast take effect as the sliders move, the
+// quality mode as a radio button is chosen, and the resolution increase only
+// through OK, and only where the installation offers it. Qt-free.
+#pragma once
+
+#include <cstdint>
+
+#include "camera/decoding.h"
+
+// Controls of the dialog and the commands they give.
+constexpr int kBrightnessSlider = 101;
+constexpr int kBrightnessValue = 102;
+constexpr int kContrastSlider = 103;
+constexpr int kContrastValue = 104;
+constexpr int kIncreaseResolutionBox = 105;
+constexpr int kHighQualityRadio = 106;
+constexpr int kNormalQualityRadio = 107;
+constexpr int kDefaultButton = 108;
+constexpr int kOkCommand = 1;
+constexpr int kCancelCommand = 2;  // Escape and the close box; no control of its own
+
+constexpr int kAdjustmentMinimum = 0;
+constexpr int kAdjustmentMaximum = 200;
+constexpr int kQualityHigh = 125;
+constexpr int kQualityNormal = 100;
+// Any quality from here up counts as the high-quality mode.
+constexpr int kQualityHighFrom = 112;
+
+// The registry value that offers the resolution increase.
+constexpr char kOfferResolutionSetting[] = "PH_ZOOM4X";
+
+// What lives only while the dialog is open.
+struct AdjustmentDialogState {
+  uint32_t offered = 0;             // the setting at the last refresh; non-zero shows the check box
+  bool pending_resolution = false;  // the check box's mark, applied by OK
+};
+
+// What the controls show.
+struct AdjustmentControls {
+  int brightness;
+  int contrast;
+  bool check_box_shown;
+  bool check_box_marked;
+  bool high_quality;  // 106 marked; otherwise 107
+};
+
+// At opening and after Default: the setting is read again, the check box
+// shows the applied flag again.
+void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values, uint32_t offered);
+
+AdjustmentControls AdjustmentControlsOf(const AdjustmentDialogState& dialog, const ImageAdjustments& values);
+
+// Slider 101 or 103 moved to `position` (limited to 0..200): effective at once.
+// Other ids change nothing.
+void MoveAdjustmentSlider(ImageAdjustments& values, int slider_id, int position);
+
+enum class AdjustmentAfter {
+  kStay,     // the controls already show the change
+  kRefresh,  // refresh the dialog (Default)
+  kClose,    // end the dialog (OK, cancel)
+};
+
+// A command of the dialog (105..108, 1, 2); unknown commands stay.
+AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, int command);
+
+// Left edge, within a three-frame strip `strip_width` pixels wide, of the
+// frame a strip button shows: pressed, then disabled (-1: draw nothing), then
+// hovered, then normal.
+int StripFrameLeft(int strip_width, bool pressed, bool disabled, bool hovered);

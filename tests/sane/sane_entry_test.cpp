@@ -1,0 +1,222 @@
+// The entry points as a frontend calls them, in this process, against
+// virtual cameras served on sockets: what each call answers before, during
+// and after a frame, and that every frame is exactly as long as announced.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sane/sane.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "camera_fixture.h"
+#include "sane/scan_options.h"
+
+extern "C" {
+SANE_Status sane_snapsrc_init(SANE_Int* version_code, SANE_Auth_Callback authorize);
+void sane_snapsrc_exit(void);
+SANE_Status sane_snapsrc_get_devices(const SANE_Device*** device_list, SANE_Bool local_only);
+SANE_Status sane_snapsrc_open(SANE_String_Const name, SANE_Handle* handle);
+void sane_snapsrc_close(SANE_Handle handle);
+const SANE_Option_Descriptor* sane_snapsrc_get_option_descriptor(SANE_Handle handle, SANE_Int option);
+SANE_Status sane_snapsrc_control_option(SANE_Handle handle, SANE_Int option, SANE_Action action, void* value,
+                                        SANE_Int* info);
+SANE_Status sane_snapsrc_get_parameters(SANE_Handle handle, SANE_Parameters* params);
+SANE_Status sane_snapsrc_start(SANE_Handle handle);
+SANE_Status sane_snapsrc_read(SANE_Handle handle, SANE_Byte* data, SANE_Int max_length, SANE_Int* length);
+void sane_snapsrc_cancel(SANE_Handle handle);
+SANE_Status sane_snapsrc_set_io_mode(SANE_Handle handle, SANE_Bool non_blocking);
+SANE_Status sane_snapsrc_get_select_fd(SANE_Handle handle, SANE_Int* fd);
+}
+
+namespace {
+
+int EntriesIn(const std::string& dir) {
+  int n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+class SaneEntryTest : public CameraFixture {
+ protected:
+  void SetUp() override {
+    CameraFixture::SetUp();
+    tmp_ = dir_.File("tmp");
+    ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    SANE_Int version = 0;
+    ASSERT_EQ(sane_snapsrc_init(&version, nullptr), SANE_STATUS_GOOD);
+    EXPECT_EQ(SANE_VERSION_MAJOR(version), 1);
+  }
+  void TearDown() override {
+    sane_snapsrc_exit();
+    EXPECT_EQ(EntriesIn(tmp_), 0) << "a picture store was left behind";
+    unsetenv("TMPDIR");
+    CameraFixture::TearDown();
+  }
+
+  SANE_Status SetWord(SANE_Handle h, int option, SANE_Word value) {
+    return sane_snapsrc_control_option(h, option, SANE_ACTION_SET_VALUE, &value, nullptr);
+  }
+
+  // Reads the running frame in pieces of `chunk` bytes up to its end.
+  std::vector<uint8_t> ReadFrame(SANE_Handle h, SANE_Int chunk, SANE_Status* end) {
+    std::vector<uint8_t> frame;
+    std::vector<SANE_Byte> buffer(static_cast<std::size_t>(chunk));
+    SANE_Int length = 0;
+    while ((*end = sane_snapsrc_read(h, buffer.data(), chunk, &length)) == SANE_STATUS_GOOD) {
+      frame.insert(frame.end(), buffer.begin(), buffer.begin() + length);
+    }
+    return frame;
+  }
+
+  std::string tmp_;
+};
+
+SimCamConfig Camera(std::vector<SimPicture> pictures) {
+  SimCamConfig config;
+  config.pictures = std::move(pictures);
+  return config;
+}
+
+TEST_F(SaneEntryTest, DevicesAreTheCamerasOfTheDirectory) {
+  SimCamConfig named = Camera({MakePhoto(160, 120, 1)});
+  named.friendly_name = "KX3300A Pocket";
+  Serve(named, "cam0");
+  SimCamConfig other = Camera({MakePhoto(160, 120, 1)});
+  other.friendly_name = "Some Webcam";
+  Serve(other, "cam1");
+  const SANE_Device** devices = nullptr;
+  ASSERT_EQ(sane_snapsrc_get_devices(&devices, SANE_FALSE), SANE_STATUS_GOOD);
+  ASSERT_NE(devices[0], nullptr);
+  EXPECT_STREQ(devices[0]->name, "cam0");
+  EXPECT_STREQ(devices[0]->vendor, "KX3300A");
+  EXPECT_STREQ(devices[0]->model, "Pocket");
+  EXPECT_STREQ(devices[0]->type, "still camera");
+  EXPECT_EQ(devices[1], nullptr);
+
+  // Rescanned on every call.
+  servers_.clear();
+  ASSERT_EQ(sane_snapsrc_get_devices(&devices, SANE_FALSE), SANE_STATUS_GOOD);
+  EXPECT_EQ(devices[0], nullptr);
+}
+
+TEST_F(SaneEntryTest, EveryOptionCombinationDeliversExactlyWhatItAnnounces) {
+  Serve(Camera({MakePhoto(352, 288, 3), MakePhoto(176, 144, 4), MakePhoto(352, 144, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  EXPECT_EQ(EntriesIn(tmp_), 1);
+  EXPECT_EQ(sane_snapsrc_get_option_descriptor(h, kOptionPicture)->constraint.range->max, 3);
+
+  struct Case {
+    int picture;
+    bool enlarge;
+    bool preview;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {1, false, false, 352, 288}, {1, true, false, 640, 480}, {2, true, false, 352, 288},
+      {3, false, false, 352, 288},  // stored at half height
+      {3, true, false, 640, 480},  {2, true, true, 80, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    ASSERT_EQ(SetWord(h, kOptionPicture, c.picture), SANE_STATUS_GOOD);
+    ASSERT_EQ(SetWord(h, kOptionEnlarge, c.enlarge), SANE_STATUS_GOOD);
+    ASSERT_EQ(SetWord(h, kOptionPreview, c.preview), SANE_STATUS_GOOD);
+    SANE_Parameters before{};
+    ASSERT_EQ(sane_snapsrc_get_parameters(h, &before), SANE_STATUS_GOOD);
+    EXPECT_EQ(before.pixels_per_line, c.width);
+    EXPECT_EQ(before.lines, c.height);
+    ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+    SANE_Parameters during{};
+    ASSERT_EQ(sane_snapsrc_get_parameters(h, &during), SANE_STATUS_GOOD);
+    EXPECT_EQ(std::memcmp(&before, &during, sizeof before), 0);
+    SANE_Status end;
+    const std::vector<uint8_t> frame = ReadFrame(h, 1000, &end);
+    EXPECT_EQ(end, SANE_STATUS_EOF);
+    EXPECT_EQ(frame.size(), static_cast<std::size_t>(during.bytes_per_line) * during.lines);
+    EXPECT_EQ(during.bytes_per_line, 3 * c.width);
+  }
+  sane_snapsrc_close(h);
+  EXPECT_EQ(EntriesIn(tmp_), 0);
+}
+
+TEST_F(SaneEntryTest, CancelNonBlockingAndASecondOpenAreAnsweredCleanly) {
+  Serve(Camera({MakePhoto(160, 120, 3), MakePhoto(88, 72, 4)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("", &h), SANE_STATUS_GOOD);  // "" is the first camera
+  SANE_Handle second = nullptr;
+  EXPECT_EQ(sane_snapsrc_open("cam0", &second), SANE_STATUS_DEVICE_BUSY);
+  EXPECT_EQ(second, nullptr);
+
+  SANE_Byte byte = 0;
+  SANE_Int length = -1;
+  SANE_Int fd = 0;
+  EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_INVAL);  // nothing started
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_TRUE), SANE_STATUS_UNSUPPORTED);
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_FALSE), SANE_STATUS_GOOD);
+  EXPECT_EQ(sane_snapsrc_get_select_fd(h, &fd), SANE_STATUS_UNSUPPORTED);
+
+  ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+  EXPECT_EQ(sane_snapsrc_start(h), SANE_STATUS_DEVICE_BUSY);
+  EXPECT_EQ(SetWord(h, kOptionBrightness, 150), SANE_STATUS_DEVICE_BUSY);
+  EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_GOOD);
+  EXPECT_EQ(length, 1);
+  sane_snapsrc_cancel(h);
+  EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_CANCELLED);
+  EXPECT_EQ(length, 0);
+  sane_snapsrc_cancel(h);
+
+  // A handle that is not the open camera's is refused, never followed.
+  int foreign = 0;
+  EXPECT_EQ(sane_snapsrc_start(&foreign), SANE_STATUS_INVAL);
+  EXPECT_EQ(sane_snapsrc_get_option_descriptor(&foreign, 0), nullptr);
+  sane_snapsrc_close(&foreign);
+
+  // After a cancel the next start delivers a whole frame again.
+  ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+  SANE_Status end;
+  EXPECT_EQ(ReadFrame(h, 4096, &end).size(), 160u * 120u * 3u);
+  EXPECT_EQ(end, SANE_STATUS_EOF);
+  sane_snapsrc_close(h);
+  ASSERT_EQ(sane_snapsrc_open("cam0", &second), SANE_STATUS_GOOD);
+  sane_snapsrc_close(second);
+}
+
+TEST_F(SaneEntryTest, ABatchEndsWithNoDocumentsAndAnEmptyCameraHasNone) {
+  Serve(Camera({MakePhoto(88, 72, 3), MakeClip(88, 72, 3, 4)[0], MakeClip(88, 72, 3, 4)[1], MakePhoto(160, 120, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetWord(h, kOptionBatchAll, SANE_TRUE), SANE_STATUS_GOOD);
+  std::vector<int> widths;
+  SANE_Status status;
+  while ((status = sane_snapsrc_start(h)) == SANE_STATUS_GOOD) {
+    SANE_Parameters p{};
+    sane_snapsrc_get_parameters(h, &p);
+    widths.push_back(p.pixels_per_line);
+    SANE_Status end;
+    ReadFrame(h, 65536, &end);
+    ASSERT_LT(widths.size(), 10u);
+  }
+  EXPECT_EQ(status, SANE_STATUS_NO_DOCS);
+  EXPECT_EQ(widths, (std::vector<int>{88, 88, 160}));
+  sane_snapsrc_cancel(h);
+  sane_snapsrc_close(h);
+
+  servers_.clear();
+  Serve(Camera({}));
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  EXPECT_EQ(sane_snapsrc_start(h), SANE_STATUS_NO_DOCS);
+  sane_snapsrc_close(h);
+  EXPECT_EQ(sane_snapsrc_open("nothing", &h), SANE_STATUS_INVAL);
+  EXPECT_EQ(sane_snapsrc_open("../cam0", &h), SANE_STATUS_INVAL);
+}
+
+}  // namespace

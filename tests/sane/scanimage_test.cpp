@@ -1,0 +1,406 @@
+// SANE's own scanimage against the built backend and a simcam daemon, with
+// nothing of ours in between: a private SANE configuration names the
+// backend, the dll backend finds it on the library path, and the pictures
+// are checked against the data source's own decoding of the same camera.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "camera/camera_channel.h"
+#include "camera/camera_commands.h"
+#include "camera/decoding.h"
+#include "camera/download.h"
+#include "camera/imaging_library.h"
+#include "camera/picture_store.h"
+#include "camera/picture_table.h"
+#include "camera/settings.h"
+#include "platform/memory.h"
+#include "platform/virtual_clock.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kBinDir = SNAPSRC_BIN_DIR;
+constexpr char kScanimage[] = "/usr/bin/scanimage";
+
+struct ScanRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+// A binary PPM (what scanimage writes for --format=pnm) as top-down RGB.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Picture ReadPpm(const std::string& path) {
+  Picture p;
+  const std::string data = Slurp(path);
+  std::istringstream in(data);
+  std::string magic;
+  int maxval = 0;
+  in >> magic;
+  // scanimage writes a comment line after the magic.
+  while (in >> std::ws && in.peek() == '#') {
+    std::string comment;
+    std::getline(in, comment);
+  }
+  in >> p.width >> p.height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255) return {};
+  const std::size_t bytes = static_cast<std::size_t>(p.width) * p.height * 3;
+  const std::size_t at = static_cast<std::size_t>(in.tellg());
+  if (data.size() < at + bytes) return {};
+  p.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+  return p;
+}
+
+double MeanLevel(const Picture& p) {
+  double sum = 0;
+  for (uint8_t v : p.rgb) sum += v;
+  return p.rgb.empty() ? 0 : sum / static_cast<double>(p.rgb.size());
+}
+
+class ScanimageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    devices_ = dir_.File("devices");
+    config_ = dir_.File("sane.d");
+    tmp_ = dir_.File("tmp");
+    for (const std::string& d : {devices_, config_, tmp_}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    // Only our backend, and none of the machine's configuration.
+    WriteTextFile(config_ + "/dll.conf", "snapsrc\n");
+    registry_ = dir_.File("registry.reg");
+    WriteTextFile(registry_, "REGEDIT4\n");
+    library_path_ = kBinDir;
+    tmpdir_ = tmp_;
+  }
+
+  void TearDown() override {
+    StopCamera();
+    // Whatever happened, the backend left nothing in the temporary directory.
+    EXPECT_EQ(Entries(tmp_), std::vector<std::string>{});
+  }
+
+  // Starts simcam serving "simcam0" with `args` and waits until it listens.
+  void StartCamera(std::vector<std::string> args) {
+    std::vector<std::string> argv = {kBinDir + "/simcam", "--devices", devices_, "--socket", "simcam0"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    simcam_ = fork();
+    if (simcam_ == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<char*> v;
+      for (std::string& a : argv) v.push_back(a.data());
+      v.push_back(nullptr);
+      execv(v[0], v.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* out = fdopen(fds[0], "r");
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    fclose(out);
+    ASSERT_NE(std::strstr(line, "listening on"), nullptr) << line;
+  }
+
+  void StopCamera() {
+    if (simcam_ <= 0) return;
+    kill(simcam_, SIGTERM);
+    waitpid(simcam_, nullptr, 0);
+    simcam_ = -1;
+  }
+
+  ScanRun Scanimage(std::vector<std::string> args) {
+    const std::string out = dir_.File("stdout");
+    const std::string err = dir_.File("stderr");
+    std::vector<std::string> argv = {kScanimage};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+      freopen(out.c_str(), "w", stdout);
+      freopen(err.c_str(), "w", stderr);
+      if (chdir(dir_.path().c_str()) != 0) _exit(126);
+      setenv("SANE_CONFIG_DIR", config_.c_str(), 1);
+      setenv("LD_LIBRARY_PATH", library_path_.c_str(), 1);
+      if (devices_from_config_) {
+        unsetenv("SNAPSRC_DEVICES");
+      } else {
+        setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
+      }
+      setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
+      setenv("TMPDIR", tmpdir_.c_str(), 1);
+      unsetenv("SNAPSRC_UNATTENDED");
+#ifdef SNAPSRC_SANITIZER_PRELOAD
+      setenv("LD_PRELOAD", SNAPSRC_SANITIZER_PRELOAD, 1);
+      // What scanimage and libsane keep until exit is theirs; the backend's
+      // own leaks are looked for in-process (sane_entry_test).
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
+      std::vector<char*> v;
+      for (std::string& a : argv) v.push_back(a.data());
+      v.push_back(nullptr);
+      execv(v[0], v.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ScanRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    return run;
+  }
+
+  TempDir dir_;
+  std::string devices_, config_, tmp_, registry_, library_path_;
+  std::string tmpdir_;  // what scanimage gets as TMPDIR
+  pid_t simcam_ = -1;
+  bool devices_from_config_ = false;
+};
+
+// The camera's item as the data source transfers it: downloaded by the
+// camera layer in this process, decoded and enlarged as a transfer does.
+Picture SourceTransfer(const std::string& devices, const std::string& store_parent, int item, bool enlarge) {
+  ScopedVirtualClock clock;
+  setenv("SNAPSRC_DEVICES", devices.c_str(), 1);
+  setenv("TMPDIR", store_parent.c_str(), 1);
+  ResetCameraChannel();
+  ResetCameraState();
+  ResetPictureTable();
+  ResetPictureStore();
+  ResetImageAdjustments();
+  Picture p;
+  if (!CreatePictureStore()) return p;
+  LoadImagingLibraryFrom(kBinDir);
+  if (OpenCamera(nullptr) && DownloadPictures(nullptr, nullptr)) {
+    camera_state.enlarge_photos = enlarge ? 1 : 0;
+    picture_table.current_picture = FindItem(item, nullptr);
+    void* bitmap = UpscalePicture(DecodeCurrentPicture());
+    if (bitmap != nullptr) {
+      p.width = BitmapWidth(bitmap);
+      p.height = BitmapHeight(bitmap);
+      const auto* pixels = static_cast<const uint8_t*>(bitmap) + kBitmapHeaderSize;
+      for (int y = p.height - 1; y >= 0; --y) {
+        const uint8_t* row = pixels + static_cast<std::size_t>(y) * p.width * 3;
+        for (int x = 0; x < p.width; ++x) p.rgb.insert(p.rgb.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]});
+      }
+      FreeBlock(bitmap);
+    }
+  }
+  UnloadImagingLibrary();
+  DeletePictureStore();
+  unsetenv("TMPDIR");
+  return p;
+}
+
+TEST_F(ScanimageTest, ListsTheCameraByItsName) {
+  StartCamera({"--name", "KX3300A Pocket Camera", "--photo", "160x120"});
+  // The device directory as an installation names it, in snapsrc.conf.
+  WriteTextFile(config_ + "/snapsrc.conf", "# test\ndevices " + devices_ + "\n");
+  devices_from_config_ = true;
+  const ScanRun run = Scanimage({"-L"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("device `snapsrc:simcam0' is a KX3300A Pocket Camera still camera"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(ScanimageTest, AnInstallIsFoundThroughItsDllDEntry) {
+  const std::string dest = dir_.File("dest");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DESTDIR", dest.c_str(), 1);
+    freopen("/dev/null", "w", stdout);
+    execl(SNAPSRC_CMAKE, SNAPSRC_CMAKE, "--install", SNAPSRC_BUILD_DIR, "--component", "sane",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string backends = dest + SNAPSRC_SANE_BACKEND_DIR;
+  const std::string configuration = dest + SNAPSRC_SANE_CONFIG_DIR;
+  EXPECT_TRUE(std::filesystem::is_regular_file(backends + "/libsane-snapsrc.so.1"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(configuration + "/snapsrc.conf"));
+
+  // That configuration folder as it was installed: no dll.conf naming the
+  // backend, only its dll.d entry.
+  StartCamera({"--photo", "160x120"});
+  config_ = configuration;
+  library_path_ = backends;
+  const ScanRun run = Scanimage({"-L"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("device `snapsrc:simcam0' is a KX3300A Digital Camera still camera"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(ScanimageTest, PictureThreeIsWhatTheSourceTransfers) {
+  StartCamera({"--photo", "160x120", "--clip", "176x144,frames=2", "--photo", "352x288", "--photo", "320x240"});
+  const ScanRun run = Scanimage({"-d", "snapsrc:simcam0", "--picture", "3", "--format=png", "-o", dir_.File("3.png")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+
+  const TempDir store;
+  const Picture expected = SourceTransfer(devices_, store.path(), 2, false);
+  ASSERT_EQ(expected.width, 352);
+  ASSERT_EQ(expected.height, 288);
+  QImage png(QString::fromStdString(dir_.File("3.png")), "PNG");
+  ASSERT_FALSE(png.isNull());
+  png = png.convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(png.width(), expected.width);
+  ASSERT_EQ(png.height(), expected.height);
+  int differing = 0;
+  for (int y = 0; y < png.height(); ++y) {
+    const uint8_t* line = png.constScanLine(y);
+    differing += std::memcmp(line, expected.rgb.data() + static_cast<std::size_t>(y) * expected.width * 3,
+                             static_cast<std::size_t>(expected.width) * 3) != 0;
+  }
+  EXPECT_EQ(differing, 0) << "rows that differ";
+}
+
+TEST_F(ScanimageTest, BatchAllWritesOneFilePerItemAndEndsCleanly) {
+  // Two photos and a clip of three frames: three items.
+  StartCamera({"--photo", "160x120", "--clip", "88x72,frames=3", "--photo", "176x144"});
+  const ScanRun run = Scanimage({"-d", "snapsrc:simcam0", "--batch-all=yes", "--format=pnm",
+                             "--batch=" + dir_.File("page%d.pnm")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("3 pages scanned"), std::string::npos) << run.err;
+  const int widths[] = {160, 88, 176};
+  for (int page = 1; page <= 3; ++page) {
+    const Picture p = ReadPpm(dir_.File("page" + std::to_string(page) + ".pnm"));
+    EXPECT_EQ(p.width, widths[page - 1]) << page;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("page4.pnm")));
+}
+
+TEST_F(ScanimageTest, OptionsChangeThePicture) {
+  StartCamera({"--photo", "352x288", "--photo", "176x144"});
+  const ScanRun plain = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", dir_.File("plain.pnm")});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const ScanRun bright = Scanimage(
+      {"-d", "snapsrc:simcam0", "--brightness", "150", "--format=pnm", "-o", dir_.File("bright.pnm")});
+  ASSERT_EQ(bright.exit_code, 0) << bright.err;
+  const ScanRun large = Scanimage(
+      {"-d", "snapsrc:simcam0", "--enlarge=yes", "--format=pnm", "-o", dir_.File("large.pnm")});
+  ASSERT_EQ(large.exit_code, 0) << large.err;
+  const ScanRun thumb = Scanimage({"-d", "snapsrc:simcam0", "--picture", "2", "--preview=yes", "--format=pnm", "-o",
+                               dir_.File("thumb.pnm")});
+  ASSERT_EQ(thumb.exit_code, 0) << thumb.err;
+
+  const Picture p = ReadPpm(dir_.File("plain.pnm"));
+  const Picture b = ReadPpm(dir_.File("bright.pnm"));
+  const Picture l = ReadPpm(dir_.File("large.pnm"));
+  const Picture t = ReadPpm(dir_.File("thumb.pnm"));
+  EXPECT_EQ(p.width, 352);
+  EXPECT_EQ(p.height, 288);
+  EXPECT_EQ(b.width, 352);
+  EXPECT_GT(MeanLevel(b), MeanLevel(p) + 10);
+  EXPECT_EQ(l.width, 640);
+  EXPECT_EQ(l.height, 480);
+  EXPECT_EQ(t.width, 80);
+  EXPECT_EQ(t.height, 60);
+}
+
+TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> camera;  // empty: no camera at all
+    std::vector<std::string> scan;
+    bool without_library;
+    bool without_tmpdir;
+    const char* message;
+    int files;  // with the batch
+  };
+  const Case cases[] = {
+      {"no such camera", {}, {"-d", "snapsrc:simcam0"}, false, false, "failed: Invalid argument", 0},
+      {"not a usable camera", {"--presence", "1"}, {"-d", "snapsrc:simcam0"}, false, false,
+       "failed: Invalid argument", 0},
+      {"no pictures", {"--pictures", "none"}, {"-d", "snapsrc:simcam0"}, false, false,
+       "Document feeder out of documents", 0},
+      {"no imaging library", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, true, false,
+       "failed: Error during device I/O", 0},
+      {"no temporary directory", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, false, true,
+       "failed: Access to resource has been denied", 0},
+      {"unplugged during the download",
+       {"--photo", "160x120", "--photo", "160x120", "--photo", "160x120", "--gone-after", "2"},
+       {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.camera.empty()) StartCamera(c.camera);
+    if (c.without_library) {
+      // The backend alone in a folder: no imaging library beside it.
+      const std::string lonely = dir_.File("lonely");
+      std::filesystem::create_directory(lonely);
+      std::filesystem::copy_file(kBinDir + "/libsane-snapsrc.so.1", lonely + "/libsane-snapsrc.so.1",
+                                 std::filesystem::copy_options::overwrite_existing);
+      library_path_ = lonely;
+    }
+    if (c.without_tmpdir) tmpdir_ = dir_.File("missing/tmp");
+    std::vector<std::string> args = c.scan;
+    args.insert(args.end(), {"--format=pnm", "--batch=" + dir_.File("trouble%d.pnm")});
+    const ScanRun run = Scanimage(args);
+    EXPECT_LT(run.exit_code, 128) << "crashed: " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    int files = 0;
+    for (const std::string& name : Entries(dir_.path())) files += name.rfind("trouble", 0) == 0;
+    EXPECT_EQ(files, c.files);
+    EXPECT_EQ(Entries(tmp_), std::vector<std::string>{});
+    for (const std::string& name : Entries(dir_.path())) {
+      if (name.rfind("trouble", 0) == 0) std::filesystem::remove(dir_.File(name));
+    }
+    StopCamera();
+    library_path_ = kBinDir;
+    tmpdir_ = tmp_;
+  }
+}
+
+TEST_F(ScanimageTest, HelpShowsEveryOptionWithItsConstraint) {
+  StartCamera({"--photo", "160x120", "--photo", "176x144", "--clip", "88x72,frames=2"});
+  const ScanRun run = Scanimage({"--help", "-d", "snapsrc:simcam0"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const char* shown : {"--picture 1..3", "--batch-all[=(yes|no)] [no]", "--preview[=(yes|no)] [no]",
+                            "--enlarge[=(yes|no)] [no]", "--brightness 0..200% [100]", "--contrast 0..200% [100]",
+                            "--quality normal|high [normal]"}) {
+    EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
+  }
+}
+
+}  // namespace
