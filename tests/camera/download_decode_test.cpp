@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "camera/decoding.h"
 #include "camera/download.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
-#include "camera_fixture.h"
+#include "downloaded_fixture.h"
 #include "platform/memory.h"
 #include "raw_format.h"
 #include "scenes.h"
@@ -37,26 +36,7 @@ double Psnr(const std::vector<uint8_t>& scene, const uint8_t* bgr, int width, in
   return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-class DownloadDecodeTest : public CameraFixture {
- protected:
-  void SetUp() override {
-    CameraFixture::SetUp();
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    env_.Set("TMPDIR", tmp);
-    ResetPictureStore();
-    ResetImageAdjustments();
-    ASSERT_TRUE(CreatePictureStore());
-    LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
-    ASSERT_NE(imaging_library.IP_hDIB, nullptr);
-  }
-  void TearDown() override {
-    ResetImagingLibrary();
-    DeletePictureStore();
-    ResetPictureStore();
-    CameraFixture::TearDown();
-  }
-};
+using DownloadDecodeTest = DownloadedFixture;
 
 TEST_F(DownloadDecodeTest, DownloadedPhotosDecodeCloseToTheCamerasScenes) {
   SimCamConfig config;

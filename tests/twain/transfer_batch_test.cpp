@@ -25,6 +25,7 @@
 #include "platform/memory.h"
 #include "platform/progress.h"
 #include "support/test_host.h"
+#include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
@@ -98,17 +99,7 @@ class TransferBatch : public CameraFixture {
   }
 
   void TearDown() override {
-    if (source_state.main_window != nullptr) {
-      ReleaseMainWindow();
-      DestroyMainWindow(source_state.main_window);
-    }
-    CloseProgressDialog();
-    ResetImagingLibrary();
-    DeletePictureStore();
-    ResetPictureStore();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
+    DropBatchAndStore();
     CameraFixture::TearDown();
   }
 

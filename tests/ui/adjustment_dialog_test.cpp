@@ -26,7 +26,7 @@
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/downloaded_fixture.h"
+#include "camera/downloaded_fixture.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/progress_layout.h"
 

@@ -12,7 +12,7 @@
 #include "camera/pixel_scaling.h"
 #include "platform/memory.h"
 #include "platform/qt/qt_host.h"
-#include "ui/downloaded_fixture.h"
+#include "camera/downloaded_fixture.h"
 
 namespace {
 

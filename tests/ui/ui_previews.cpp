@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +33,7 @@
 #include "ui/adjustment_dialog.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
+#include "preview_camera.h"
 #include "ui/ui_services.h"
 
 namespace {
@@ -216,14 +216,8 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder);
 
   // A private camera folder and store, and no waiting on the camera.
-  char scratch[] = "/tmp/ui-previews-XXXXXX";
-  if (mkdtemp(scratch) == nullptr) return 1;
-  const std::string devices = std::string(scratch) + "/devices";
-  mkdir(devices.c_str(), 0700);
-  setenv("SNAPSRC_DEVICES", devices.c_str(), 1);
-  setenv("TMPDIR", scratch, 1);
-  setenv("SNAPSRC_REGISTRY", (std::string(scratch) + "/none.reg").c_str(), 1);
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
+  PreviewScratch scratch("ui_previews");
+  if (!scratch.made()) return 1;
   ScopedVirtualClock clock;
 
   SimCamConfig config;
@@ -231,11 +225,7 @@ int main(int argc, char** argv) {
   for (SimPicture& frame : MakeClip(160, 120, 3, 72)) config.pictures.push_back(frame);
   for (int i = 0; i < 5; ++i) config.pictures.push_back(MakePhoto(320, 240, 73 + i));
   SimCamServer camera(config);
-  std::string error;
-  if (!camera.Start(devices + "/cam0", &error)) {
-    std::fprintf(stderr, "ui_previews: %s\n", error.c_str());
-    return 1;
-  }
+  if (!scratch.Serve(camera)) return 1;
   ResetHoverRegistry();
   auto window = std::make_unique<SkinnedWindow>(nullptr, false, 0);
   window->show();
@@ -243,12 +233,11 @@ int main(int argc, char** argv) {
   bool ok = picture_table.item_count > 0;
   ok = ViewerPreviews(*window, folder) && ok;
   ok = ToolTipPreview(*window, folder) && ok;
-  ok = DialogPreviews(*window, folder, scratch) && ok;
+  ok = DialogPreviews(*window, folder, scratch.path()) && ok;
   window->Release();
   window.release()->Destroy();
   camera.Stop();
-  rmdir(devices.c_str());
-  rmdir(scratch);
+  scratch.Remove();
   if (!ok) std::fprintf(stderr, "ui_previews: some pictures could not be made\n");
   return ok ? 0 : 1;
 }

@@ -16,19 +16,15 @@
 #include "platform/qt/qt_host.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
+#include "ui/window_fixture.h"
 
 namespace {
 
-class WindowHooks : public CameraFixture {
+class WindowHooks : public WindowFixture {
  protected:
   void SetUp() override {
-    CameraFixture::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
-    ResetPictureStore();
-    ResetHoverRegistry();
+    WindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     // photo, clip, photo
     SimCamConfig config;
     config.pictures = {MakePhoto(320, 240, 61)};
@@ -46,7 +42,7 @@ class WindowHooks : public CameraFixture {
     window_->Destroy();
     ResetPictureStore();
     unsetenv("TMPDIR");
-    CameraFixture::TearDown();
+    WindowFixture::TearDown();
   }
 
   SkinnedWindow* window_ = nullptr;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
@@ -20,6 +19,7 @@
 #include "simcam.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
+#include "preview_camera.h"
 
 namespace {
 
@@ -87,30 +87,19 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder);
 
   // A private camera folder and store, and no waiting on the camera.
-  char scratch[] = "/tmp/window-previews-XXXXXX";
-  if (mkdtemp(scratch) == nullptr) return 1;
-  const std::string devices = std::string(scratch) + "/devices";
-  mkdir(devices.c_str(), 0700);
-  setenv("SNAPSRC_DEVICES", devices.c_str(), 1);
-  setenv("TMPDIR", scratch, 1);
-  setenv("SNAPSRC_REGISTRY", (std::string(scratch) + "/none.reg").c_str(), 1);
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
+  PreviewScratch scratch("window_previews");
+  if (!scratch.made()) return 1;
   ScopedVirtualClock clock;
 
   SimCamConfig config;
   config.pictures = MakeClip(160, 120, 3, 40);
   for (int i = 0; i < 11; ++i) config.pictures.push_back(MakePhoto(i % 3 == 0 ? 320 : 160, i % 3 == 0 ? 240 : 120, 50 + i));
   SimCamServer camera(config);
-  std::string error;
-  if (!camera.Start(devices + "/cam0", &error)) {
-    std::fprintf(stderr, "window_previews: %s\n", error.c_str());
-    return 1;
-  }
+  if (!scratch.Serve(camera)) return 1;
   bool ok = Language(folder, 0, "en");
   ok = Language(folder, 2000, "zh_TW") && ok;
   ok = Language(folder, 3000, "zh_CN") && ok;
   camera.Stop();
-  rmdir(devices.c_str());
-  rmdir(scratch);
+  scratch.Remove();
   return ok ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 #include "ui/resources/artwork.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
+#include "ui/window_fixture.h"
 
 namespace {
 
@@ -50,16 +51,11 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 2) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-class WindowTest : public CameraFixture {
+class WindowTest : public WindowFixture {
  protected:
   void SetUp() override {
-    CameraFixture::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
-    ResetPictureStore();
-    ResetHoverRegistry();
+    WindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     SimCamConfig config;
     config.pictures = MakeClip(160, 120, 3, 40);
     for (int i = 0; i < 11; ++i) config.pictures.push_back(MakePhoto(160, 120, 50 + i));
@@ -70,7 +66,7 @@ class WindowTest : public CameraFixture {
     Close();
     ResetPictureStore();
     unsetenv("TMPDIR");
-    CameraFixture::TearDown();
+    WindowFixture::TearDown();
   }
 
   SkinnedWindow* Open(int language_offset = 0) {
