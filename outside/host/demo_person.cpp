@@ -20,6 +20,9 @@
 
 namespace {
 
+// "1 photo", "2 photos".
+std::string Counted(int n, const std::string& noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
+
 constexpr int kPollMs = 25;
 // Long enough for a download of a full camera on a busy machine; only a hang reaches it.
 constexpr int kStepTimeoutMs = 60000;
@@ -194,8 +197,8 @@ void DemoPerson::BuildAcquireScript() {
                       const int photos = SavedFiles("jpg") + SavedFiles("bmp");
                       const int clips = SavedFiles("avi");
                       if (photos + clips < 3 || !Enabled(kSaveId)) return false;
-                      notes_.push_back(std::to_string(photos) + " photos and " + std::to_string(clips) +
-                                       " clips saved in " + saved_.path().toStdString());
+                      notes_.push_back(Counted(photos, "photo") + " and " + Counted(clips, "clip") +
+                                       " saved in " + saved_.path().toStdString());
                       return photos + clips == 3;
                     }));
   // The button selects none when all are selected: a person with every
@@ -248,9 +251,8 @@ void DemoPerson::Poll() {
       if (polls_ * kPollMs < kStepTimeoutMs) return;  // a control may still be on its way
       return Finish(false, "could not click control " + std::to_string(control));
     }
-    std::printf("demo: %s", step.name.c_str());
-    if (control != 0) std::printf(" (control %d at %s)", control, Where(control).toUtf8().constData());
-    std::fflush(stdout);
+    line_ = "demo: " + step.name;
+    if (control != 0) line_ += " (control " + std::to_string(control) + " at " + Where(control).toStdString() + ")";
     acted_ = true;
     polls_ = 0;
     return;
@@ -260,11 +262,12 @@ void DemoPerson::Poll() {
     if (polls_ * kPollMs >= kStepTimeoutMs) return Finish(false, "did not happen in time");
     return;
   }
-  std::printf(": ok");
+  std::printf("%s: ok", line_.c_str());
   for (const std::string& note : notes_) std::printf("; %s", note.c_str());
   std::printf("\n");
   std::fflush(stdout);
   notes_.clear();
+  line_.clear();
   if (step.name != "transfer" && step.name != "close") TakePicture(step.name);
   ++current_;
   acted_ = false;
@@ -275,7 +278,8 @@ void DemoPerson::Poll() {
 void DemoPerson::Finish(bool ok, const std::string& why) {
   timer_.stop();
   if (!ok) {
-    std::printf("\ndemo: step %s failed: %s\n", current_ < steps_.size() ? steps_[current_].name.c_str() : "?",
+    if (!line_.empty()) std::printf("%s\n", line_.c_str());
+    std::printf("demo: step %s failed: %s\n", current_ < steps_.size() ? steps_[current_].name.c_str() : "?",
                 why.c_str());
     TakePicture("failed");
   } else {

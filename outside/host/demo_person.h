@@ -69,4 +69,7 @@ class DemoPerson {
   int items_ = 0;
   QTimer timer_;
   std::vector<std::string> notes_;
+  // The running step's line, printed whole once the step ends, so the host's
+  // own messages during a step never land in the middle of it.
+  std::string line_;
 };
