@@ -45,7 +45,8 @@ reg_value() {
     tr -d '\r' | awk -v n="$name" '$1 == n { $1 = ""; sub(/^ +/, ""); print; exit }'
 }
 key_exists() { wine reg query "$1" /reg:"$2" </dev/null >/dev/null 2>&1; }
-monitor_running() { pgrep -f 'snapsrc\\plugwatch\.exe' >/dev/null; }
+monitor_count() { pgrep -c -f 'snapsrc\\plugwatch\.exe' || true; }
+monitor_running() { [ "$(monitor_count)" != 0 ]; }
 
 # An administrator's setting from before the install.
 run reg add 'HKLM\SOFTWARE\KX3300' /v NotDelete /t REG_DWORD /d 1 /reg:32 /f
@@ -93,6 +94,15 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\snapsrc'
 [ "$(reg_value "$uninstall_key" QuietUninstallString 64)" = 'REG_SZ "C:\Program Files\snapsrc\uninstall.exe" /S' ] ||
   fail "uninstall entry"
 monitor_running || fail "the monitor is not running after the install"
+
+# Installing again over a running monitor replaces it: still one copy.
+run "$installer" /S || fail "the second install failed"
+for _ in $(seq 100); do
+  [ "$(monitor_count)" = 1 ] && break
+  sleep 0.1
+done
+[ "$(monitor_count)" = 1 ] || fail "$(monitor_count) monitors after a second install"
+expect_file "$program_folder/plugwatch.exe" "$bin64/plugwatch.exe"
 
 started=$(date +%s)
 run 'C:\Program Files\snapsrc\uninstall.exe' /S || fail "the uninstaller failed"
