@@ -110,7 +110,7 @@ Slot Describe(int index) {
   const bool accepted = ReadPictureRecord(index);
   // A camera gone during the reads answers zeros, which look like a size.
   if (!CameraReachable()) return slot = Slot::Failed;
-  if (!accepted) ScanLog("picture %d has a size the camera's decoding does not take", index + 1);
+  if (!accepted) ScanLog("the camera's picture %d has a size the decoding does not take", index + 1);
   return slot = accepted ? Slot::Described : Slot::Unaccepted;
 }
 
@@ -128,14 +128,14 @@ ItemFetch Store(int index) {
   // The file is written, but a camera that can no longer deliver may have
   // sent anything: the picture is not used.
   if (QueryCameraProperty(CAMPROP_ALIVE) == 0 || !CameraReachable()) {
-    ScanLog("the camera went away while picture %d was read", index + 1);
+    ScanLog("the camera went away while its picture %d was read", index + 1);
     slot = Slot::Failed;
     scan_camera.connected = false;
     ReleaseCamera();
     return ItemFetch::Failed;
   }
   if (result == FetchResult::NotWritten) {
-    ScanLog("picture %d could not be written to the picture store", index + 1);
+    ScanLog("the camera's picture %d could not be written to the picture store", index + 1);
     slot = Slot::Failed;
     return ItemFetch::Failed;
   }
@@ -164,6 +164,13 @@ ItemFetch ApplySubstitution(int index, const std::atomic<bool>& cancel) {
   const int next = index + 1;
   if (next < picture_table.picture_count && Describe(next) == Slot::Described) record.use_next = 1;
   return ItemFetch::Ready;
+}
+
+// A program that ends (exit, or returning from main) with the camera still
+// open leaves no picture store behind either. Only the store's plain state is
+// used, whatever has been torn down before.
+__attribute__((destructor)) void DeleteStoreAtUnload() {
+  if (PictureStoreReady()) DeletePictureStore();
 }
 
 }  // namespace
