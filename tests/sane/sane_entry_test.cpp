@@ -330,6 +330,22 @@ TEST_F(SaneEntryTest, ACameraGoneMidPictureLosesOnlyThatPicture) {
   EXPECT_EQ(EntriesIn(tmp_), 0);
 }
 
+TEST_F(SaneEntryTest, APictureOfASizeTheDecodingDoesNotTakeIsPassedOver) {
+  // The camera's count says three photos; which sizes they have is known only
+  // once each is fetched, so the numbers are the camera's own.
+  Serve(Camera({MakePhoto(160, 120, 3), MakePhoto(800, 600, 4), MakePhoto(88, 72, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetWord(h, kOptionPicture, 2), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), kIoError);
+  sane_snapsrc_cancel(h);
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  std::vector<int> got;
+  for (int i = 0; i < 3; ++i) got.push_back(Scan(h));
+  EXPECT_EQ(got, (std::vector<int>{160, 88, kNoDocs}));
+  sane_snapsrc_close(h);
+}
+
 // The data source's transfer of `item` from the same camera, downloaded whole.
 std::vector<uint8_t> SourceTransfer(int item) {
   std::vector<uint8_t> rows;

@@ -96,12 +96,13 @@ Picture ReadPpm(const std::string& path) {
 // Bounds on a scanimage run, so that a backend that never ends a batch fails
 // the test instead of filling the disk: more than `max_files` files named
 // `prefix`, or `seconds`, and scanimage is killed. With `interrupt_after`, it
-// gets SIGINT once that many files exist.
+// gets `signal` once that many files exist.
 struct Guard {
   std::string prefix = "out";
   int max_files = 50;
   int seconds = 60;
   int interrupt_after = 0;
+  int signal = SIGINT;
 };
 
 double MeanLevel(const Picture& p) {
@@ -223,7 +224,7 @@ class ScanimageTest : public ::testing::Test {
         break;
       }
       if (guard.interrupt_after > 0 && !interrupted && files >= guard.interrupt_after) {
-        kill(pid, SIGINT);
+        kill(pid, guard.signal);
         interrupted = true;
         run.interrupted_at = std::chrono::steady_clock::now();
       }
@@ -380,16 +381,24 @@ TEST_F(ScanimageTest, AnInterruptStopsAFeederBatchAndLeavesNoStore) {
   std::vector<std::string> camera;
   for (int i = 0; i < 30; ++i) camera.insert(camera.end(), {"--photo", "88x72"});
   StartCamera(camera);
-  Guard guard;
-  guard.prefix = "page";
-  guard.interrupt_after = 2;
-  const ScanRun run = Scanimage({"-d", "snapsrc:simcam0", "--source", "Automatic Document Feeder", "--format=pnm",
-                                 "--batch=" + dir_.File("page%d.pnm")},
-                                guard);
-  EXPECT_LT(run.exit_code, 128) << "crashed: " << run.err;
-  EXPECT_LT(run.ended_at - run.interrupted_at, std::chrono::seconds(2)) << run.err;
-  EXPECT_LE(FilesNamed("page"), 3) << run.err;
-  // TearDown: nothing is left in the temporary folder.
+  // scanimage's first Ctrl+C, or a SIGTERM, asks the backend to stop.
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    Guard guard;
+    guard.prefix = "page";
+    guard.interrupt_after = 2;
+    guard.signal = signal;
+    const ScanRun run = Scanimage({"-d", "snapsrc:simcam0", "--source", "Automatic Document Feeder",
+                                   "--format=pnm", "--batch=" + dir_.File("page%d.pnm")},
+                                  guard);
+    EXPECT_LT(run.exit_code, 128) << "crashed: " << run.err;
+    EXPECT_LT(run.ended_at - run.interrupted_at, std::chrono::seconds(2)) << run.err;
+    EXPECT_LE(FilesNamed("page"), 3) << run.err;
+    EXPECT_EQ(Entries(tmp_), std::vector<std::string>{}) << "the picture store is gone";
+    for (const std::string& name : Entries(dir_.path())) {
+      if (name.rfind("page", 0) == 0) std::filesystem::remove(dir_.File(name));
+    }
+  }
 }
 
 TEST_F(ScanimageTest, OptionsChangeThePicture) {
