@@ -437,21 +437,24 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     bool without_library;
     bool without_tmpdir;
     const char* message;
-    int files;  // with the batch
+    const char* explained;  // the backend's line under SANE_DEBUG_SNAPSRC
+    int files;              // with the batch
   };
   const Case cases[] = {
-      {"no such camera", {}, {"-d", "snapsrc:simcam0"}, false, false, "failed: Error during device I/O", 0},
+      {"no such camera", {}, {"-d", "snapsrc:simcam0"}, false, false, "failed: Error during device I/O",
+       "[snapsrc] simcam0 is not a camera that answers", 0},
       {"not a usable camera", {"--presence", "1"}, {"-d", "snapsrc:simcam0"}, false, false,
-       "failed: Error during device I/O", 0},
+       "failed: Error during device I/O", "[snapsrc] simcam0 is not a camera that answers", 0},
       {"no pictures", {"--pictures", "none"}, {"-d", "snapsrc:simcam0"}, false, false,
-       "Document feeder out of documents", 0},
+       "Document feeder out of documents", "", 0},
       {"no imaging library", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, true, false,
-       "failed: Error during device I/O", 0},
+       "failed: Error during device I/O", "[snapsrc] the imaging library KX3300_IP.DLL is missing", 0},
       {"no temporary directory", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, false, true,
-       "failed: Access to resource has been denied", 0},
-      {"unplugged during the download",
+       "failed: Access to resource has been denied", "[snapsrc] no private folder for the pictures", 0},
+      {"unplugged during the batch",
        {"--photo", "160x120", "--photo", "160x120", "--photo", "160x120", "--gone-after", "2"},
-       {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned", 1},
+       {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned",
+       "[snapsrc] the camera went away while its picture 2 was read", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -470,6 +473,7 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     const ScanRun run = Scanimage(args);
     EXPECT_LT(run.exit_code, 128) << "crashed: " << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.explained), std::string::npos) << run.err;
     int files = 0;
     for (const std::string& name : Entries(dir_.path())) files += name.rfind("trouble", 0) == 0;
     EXPECT_EQ(files, c.files);
