@@ -3,7 +3,7 @@
 // work on the picture selected last (SelectPicture) of the open camera.
 #pragma once
 
-#include "camera/picture_record.h"
+#include "abi/picture_record.h"
 
 // Reads the selected picture's parameters into record `record` of the picture
 // table as the download stores them (the mode model 12 keeps, narrow,

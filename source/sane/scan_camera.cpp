@@ -7,7 +7,7 @@
 
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 #include "camera/decoding.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_fetch.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 #include "camera/decoding.h"
 #include "camera/download.h"
 #include "camera/imaging_library.h"

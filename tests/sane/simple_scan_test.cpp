@@ -58,6 +58,12 @@ int Occurrences(const std::string& text, const std::string& what) {
 class SimpleScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef SNAPSRC_SANITIZED
+    // A sanitized backend needs its runtime loaded first, which Simple Scan's
+    // whole toolkit would then run under; scanimage_test takes the sanitized
+    // backend through the same calls.
+    GTEST_SKIP() << "not with a sanitized backend";
+#endif
     if (!Executable("/usr/bin/simple-scan") || !Executable("/usr/bin/Xvfb") || !Executable("/usr/bin/xdotool")) {
       GTEST_SKIP() << "simple-scan, Xvfb or xdotool is not installed (packages simple-scan, xvfb, xdotool)";
     }
