@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "camera/imaging_library.h"
+#include "default_flags.h"
 #include "camera/picture_table.h"
 #include "platform/main_window_port.h"
 #include "platform/little_endian.h"
@@ -133,7 +134,12 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
   return "leak:libfontconfig.so\n";
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Qt keeps caches (fonts, styles, pixmaps) across inputs, so a leak check
+  // after every input that grew one re-ran it for nothing. Leaks are looked
+  // for when the seeds are replayed with -detect_leaks=1, as CI does. Inputs
+  // are call sequences: long ones from the start, and none beyond a page.
+  PrependFuzzerFlags(argc, argv, {"-detect_leaks=0", "-len_control=0", "-max_len=1024"});
   setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
   setenv("SNAPSRC_DSM", "/nonexistent", 1);
   setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);

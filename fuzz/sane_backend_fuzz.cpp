@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "default_flags.h"
+#include "no_wait_clock.h"
 #include "platform/clock.h"
 #include "platform/module_path.h"
 #include "sane_entry_points.h"
@@ -26,12 +28,6 @@
 #include "simcam.h"
 
 namespace {
-
-class NoWaitClock final : public Clock {
- public:
-  void Sleep(uint32_t) override {}
-  uint64_t NowMs() override { return 0; }
-};
 
 NoWaitClock no_wait_clock;
 SimLoopbackBus bus;
@@ -54,27 +50,35 @@ class Input {
   std::size_t at_ = 0;
 };
 
-SimCamConfig CameraFrom(Input& in) {
+// Picture i of the camera, of size `size` (an index into kSizes), as a photo
+// or a two-frame clip. Made once per process: the fuzzer's time goes to the
+// backend, not to making pictures.
+const std::vector<SimPicture>& CachedPictures(int size, bool clip, int i) {
   static constexpr int kSizes[][2] = {{88, 72}, {160, 120}, {176, 144}, {88, 144}, {100, 100}};
+  static std::vector<SimPicture> cache[5][2][3];
+  std::vector<SimPicture>& pictures = cache[size][clip][i];
+  if (!pictures.empty()) return pictures;
+  const int w = kSizes[size][0], h = kSizes[size][1];
+  pictures = clip ? MakeClip(w, h, 2, 7 + i) : std::vector<SimPicture>{MakePhoto(w, h, 7 + i)};
+  // Plain pictures instead of rendered scenes.
+  for (SimPicture& p : pictures) {
+    const int rows = p.width > 2 * p.height ? 2 * p.height : p.height;
+    p.rgb.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(rows) * 3);
+    for (std::size_t k = 0; k < p.rgb.size(); ++k) p.rgb[k] = static_cast<uint8_t>(k * 31 + i);
+  }
+  return pictures;
+}
+
+SimCamConfig CameraFrom(Input& in) {
   const uint8_t shape = in.Byte();
   const uint8_t more = in.Byte();
   SimCamConfig config;
   config.status = 0x21;
   const int pictures = shape % 4;
   for (int i = 0; i < pictures; ++i) {
-    const int* size = kSizes[(shape >> (2 + i)) % 5];
-    if ((more >> i) & 1) {
-      for (SimPicture& frame : MakeClip(size[0], size[1], 2, 7 + i)) config.pictures.push_back(frame);
-    } else {
-      config.pictures.push_back(MakePhoto(size[0], size[1], 7 + i));
+    for (const SimPicture& p : CachedPictures((shape >> (2 + i)) % 5, (more >> i) & 1, i)) {
+      config.pictures.push_back(p);
     }
-  }
-  // Plain pictures instead of rendered scenes: the fuzzer's time goes to the
-  // backend, not to painting.
-  for (SimPicture& p : config.pictures) {
-    const int rows = p.width > 2 * p.height ? 2 * p.height : p.height;
-    p.rgb.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(rows) * 3);
-    for (std::size_t i = 0; i < p.rgb.size(); ++i) p.rgb[i] = static_cast<uint8_t>(i * 31 + shape);
   }
   if (more & 0x10) config.gone_after = (more >> 5) % 3;
   if ((more & 0xE0) == 0xE0) config.presence = 1;
@@ -94,7 +98,9 @@ void RemoveStoreParent() { rmdir(store_parent.c_str()); }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Inputs are call sequences of at most 64 calls: long ones from the start.
+  PrependFuzzerFlags(argc, argv, {"-len_control=0", "-max_len=512"});
   char dir[] = "/tmp/sane_backend_fuzz.XXXXXX";
   if (mkdtemp(dir) == nullptr) std::abort();
   store_parent = dir;

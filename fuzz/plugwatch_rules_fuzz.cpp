@@ -1,0 +1,45 @@
+// plugwatch's other outside inputs: its command line (any words, the hidden
+// test options with any numbers) and the product strings of whatever USB
+// devices come and go, checked against the configured model; the arrival
+// rule must post a start only on an arrival.
+//
+// Input: words separated by NUL bytes; the first is the configured model,
+// the rest are both the command line and the product strings the checks see
+// (an empty word is a device without one).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "monitor/monitor_arguments.h"
+#include "monitor/presence.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find('\0', at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string_view model = words.front();
+  const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
+
+  const MonitorArguments parsed = ParseMonitorArguments(arguments);
+  if (parsed.check_interval_ms < 1 || parsed.check_interval_ms > 3600000) std::abort();
+
+  PresenceState state;
+  for (const std::string_view product : arguments) {
+    const std::optional<std::string_view> description =
+        product.empty() ? std::nullopt : std::optional<std::string_view>(product);
+    const bool found = DescriptionMatches(description, model);
+    if (found && !model.empty() && product.substr(0, model.size()) != model) std::abort();
+    const bool was_present = state.present;
+    const uint16_t posted = UpdatePresence(state, found);
+    if ((posted == MONCMD_DEVICE_ARRIVED) != (found && !was_present)) std::abort();
+  }
+  return 0;
+}
