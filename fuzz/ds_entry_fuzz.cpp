@@ -3,6 +3,8 @@
 // loaded source. The transfers get pictures whose headers the input makes up
 // (sound or lying about their size), a picture table to walk, host buffers of
 // the input's lengths, and file names kept inside a private directory.
+#include <QString>
+#include <QtGlobal>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -126,6 +128,19 @@ void PickFileName(uint8_t choice, void* setup) {
   std::snprintf(name, sizeof(TW_SETUPFILEXFER::FileName), "%s", names[choice % 3].c_str());
 }
 
+// The offscreen platform cannot shape windows and says so for every window
+// the source opens: thousands of identical lines that would bury anything
+// worth reading.
+QtMessageHandler qt_handler = nullptr;
+void DropMaskWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("This plugin does not support setting window masks"))) return;
+  if (qt_handler != nullptr) {
+    qt_handler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  }
+}
+
 }  // namespace
 
 // fontconfig keeps its pattern cache for the life of the process; under
@@ -144,6 +159,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("SNAPSRC_DSM", "/nonexistent", 1);
   setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qt_handler = qInstallMessageHandler(DropMaskWarning);
   InstallUiServices();
   // Every window loads the imaging library and unloads it at its release. Its
   // coverage counters must stay mapped for the fuzzer to read them: opened

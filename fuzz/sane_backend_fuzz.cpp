@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,16 @@ const std::vector<SimPicture>& CachedPictures(int size, bool clip, int i) {
   return pictures;
 }
 
-SimCamConfig CameraFrom(Input& in) {
+// The camera two bytes describe, its raw frames rendered: made once per
+// process for each description (up to a bound on the memory it takes) and
+// copied for every input, so no input pays for encoding frames.
+SimCamera CameraFrom(Input& in) {
+  static std::map<uint16_t, SimCamera> cameras;
   const uint8_t shape = in.Byte();
   const uint8_t more = in.Byte();
+  const uint16_t key = static_cast<uint16_t>(shape | more << 8);
+  if (auto found = cameras.find(key); found != cameras.end()) return found->second;
+  if (cameras.size() >= 256) cameras.clear();
   SimCamConfig config;
   config.status = 0x21;
   const int pictures = shape % 4;
@@ -82,7 +90,9 @@ SimCamConfig CameraFrom(Input& in) {
   }
   if (more & 0x10) config.gone_after = (more >> 5) % 3;
   if ((more & 0xE0) == 0xE0) config.presence = 1;
-  return config;
+  SimCamera camera(std::move(config));
+  camera.PrepareFrames();
+  return cameras.emplace(key, std::move(camera)).first->second;
 }
 
 void StoreLeftBehind() {
