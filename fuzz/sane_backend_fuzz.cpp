@@ -144,9 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SANE_Handle target = (op & 0x80) != 0 ? reinterpret_cast<SANE_Handle>(&announced) : handle;
     switch (op % 9) {
       case 0: {
-        const char* names[] = {"simcam0", "", "elsewhere", "../simcam0"};
+        // A name a scanning program lists, or any bytes a user may type.
+        const char* names[] = {"simcam0", "", "elsewhere", "../simcam0", "snapsrc:simcam0"};
+        const uint8_t pick = in.Byte();
+        std::string name = pick < 0xF0 ? names[pick % 5] : "";
+        if (pick >= 0xF0) {
+          for (int n = in.Byte() % 64; n > 0; --n) name += static_cast<char>(in.Byte());
+        }
         SANE_Handle opened = nullptr;
-        if (sane_snapsrc_open(names[in.Byte() % 4], &opened) == SANE_STATUS_GOOD) handle = opened;
+        if (sane_snapsrc_open(name.c_str(), &opened) == SANE_STATUS_GOOD) handle = opened;
         break;
       }
       case 1:
