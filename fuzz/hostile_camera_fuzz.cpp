@@ -122,8 +122,10 @@ class HostileCamera final : public DeviceStream {
     uint8_t value = 0;
     switch (request.id) {
       case CAMPROP_REG_READ:
+      case CAMPROP_ALIVE:
+      case CAMPROP_PRESENCE:
         if (!answers_->Take(&value)) return;  // unplugged: no reply comes
-        if (command_ == CAMCMD_PARAM) parameters_[argument_ % 32] = value;
+        if (request.id == CAMPROP_REG_READ && command_ == CAMCMD_PARAM) parameters_[argument_ % 32] = value;
         SetRequestValueByte(request, value);
         break;
       case CAMPROP_REG_SELECT:
@@ -137,11 +139,6 @@ class HostileCamera final : public DeviceStream {
         } else {
           argument_ = static_cast<uint8_t>(selected_);
         }
-        break;
-      case CAMPROP_ALIVE:
-      case CAMPROP_PRESENCE:
-        if (!answers_->Take(&value)) return;  // unplugged: no reply comes
-        SetRequestValueByte(request, value);
         break;
       case CAMPROP_BLOCK_LENGTH:
         asked_ = request.payload[1];

@@ -6,7 +6,6 @@
 // Input: words separated by NUL bytes; the first is the configured model,
 // the rest are both the command line and the product strings the checks see
 // (an empty word is a device without one).
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,15 +15,11 @@
 
 #include "monitor/monitor_arguments.h"
 #include "monitor/presence.h"
+#include "nul_separated.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string_view> words;
-  for (std::size_t at = 0; at <= text.size();) {
-    const std::size_t end = std::min(text.find('\0', at), text.size());
-    words.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
+  const std::vector<std::string_view> words =
+      NulSeparatedWords(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::string_view model = words.front();
   const std::vector<std::string_view> arguments(words.begin() + 1, words.end());
 

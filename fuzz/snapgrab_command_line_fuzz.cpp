@@ -3,22 +3,21 @@
 // must name a transfer it knows.
 //
 // Input: the words, separated by NUL bytes (the program's name first).
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host_options.h"
+#include "nul_separated.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  // Each word its own string, terminated as an argument is.
   std::vector<std::string> words;
-  for (std::size_t at = 0; at <= text.size();) {
-    const std::size_t end = std::min(text.find('\0', at), text.size());
-    words.push_back(text.substr(at, end - at));
-    at = end + 1;
+  for (std::string_view word : NulSeparatedWords(std::string_view(reinterpret_cast<const char*>(data), size))) {
+    words.emplace_back(word);
   }
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
