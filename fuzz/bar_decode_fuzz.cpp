@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "abi/kx3300_ip.h"
 #include "camera/camera_commands.h"
 #include "camera/decoding.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "camera/whole_file.h"
-#include "kx3300_ip.h"
 #include "platform/directories.h"
 #include "platform/memory.h"
+#include "platform/plain_files.h"
 
 namespace {
 

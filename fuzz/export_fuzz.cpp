@@ -17,14 +17,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "abi/kx3300_ip.h"
 #include "camera/decoding.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "camera/whole_file.h"
 #include "export/clip_export.h"
 #include "export/photo_export.h"
-#include "kx3300_ip.h"
+#include "platform/plain_files.h"
 
 namespace {
 

@@ -21,16 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "abi/camera_wire.h"
+#include "abi/kx3300_ip.h"
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
-#include "camera/camera_wire.h"
 #include "camera/decoding.h"
 #include "camera/download.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "default_flags.h"
-#include "kx3300_ip.h"
 #include "no_wait_clock.h"
 #include "platform/device_bus.h"
 #include "platform/memory.h"

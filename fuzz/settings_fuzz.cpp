@@ -18,8 +18,8 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/settings.h"
-#include "camera/whole_file.h"
 #include "platform/directories.h"
+#include "platform/plain_files.h"
 #include "twain/source_state.h"
 
 namespace {

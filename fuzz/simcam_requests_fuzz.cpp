@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 #include "simcam.h"
 
 namespace {
