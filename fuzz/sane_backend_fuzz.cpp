@@ -171,9 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sane_snapsrc_control_option(target, option, action, value.data(), (op & 0x40) ? &info : nullptr);
         break;
       }
-      case 3:
-        sane_snapsrc_get_parameters(target, &announced);
+      case 3: {
+        // Between frames this is the next frame's estimate; what a frame may
+        // deliver is what its start announced.
+        SANE_Parameters now{};
+        sane_snapsrc_get_parameters(target, &now);
         break;
+      }
       case 4:
         delivered = 0;
         if (sane_snapsrc_start(target) == SANE_STATUS_GOOD) sane_snapsrc_get_parameters(target, &announced);
