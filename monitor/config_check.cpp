@@ -2,16 +2,11 @@
 
 #include "monitor/ascii_case.h"
 #include "monitor/monitor_config.h"
+#include "monitor/profile_reader.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trim(std::string_view text) { return TrimProfileBlanks(text); }
 
 // Keeps a name readable in a message whatever bytes it holds.
 std::string Printable(std::string_view text) {
