@@ -13,7 +13,7 @@
 #include "twain/notify.h"
 #include "twain/source_state.h"
 #include "ui/qt_translations.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 #include "ui/rules/launcher_mode.h"
 #include "ui/rules/window_ids.h"
 #include "ui/skinned_window.h"

@@ -21,7 +21,7 @@
 #include "resources/strings.h"
 #include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "ui/progress_layout.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 
