@@ -27,3 +27,8 @@ MonitorArguments ParseMonitorArguments(const std::vector<std::string_view>& argu
 
 // What --help prints; `system_ini` is the file read when none lies beside the program.
 std::string MonitorUsage(std::string_view system_ini);
+
+// The same from a Windows program's argument text, which arrives as one
+// string: "exit" must be that whole text, any letter case; the hidden options
+// are its words as SplitCommandLine gives them.
+MonitorArguments ParseMonitorArgumentText(std::string_view text);
