@@ -285,6 +285,11 @@ TEST_F(WindowThroughHost, NamedAfterTheSourceWithQtSpeakingItsLanguage) {
   Enable();
   EXPECT_EQ(window_->windowTitle(), "KiddoSnap - Transfer Photos to PC");
   EXPECT_FALSE(window_->windowIcon().isNull());
+  // A window it owns, as it owns its dialogs, viewer and boxes, shows the same icon.
+  {
+    QWidget owned(window_, Qt::Tool);
+    EXPECT_EQ(owned.windowIcon().cacheKey(), window_->windowIcon().cacheKey());
+  }
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes")
       << "Qt's translations (qt6-translations-l10n) are not installed or not loaded";
   EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
