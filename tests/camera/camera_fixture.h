@@ -15,9 +15,12 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
+#include "camera/process_state.h"
 #include "camera/settings.h"
+#include "platform/process_state.h"
 #include "platform/virtual_clock.h"
 #include "resources/language_state.h"
+#include "resources/process_state.h"
 #include "simcam.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
@@ -39,11 +42,9 @@ class CameraFixture : public ::testing::Test {
   }
 
   static void ResetAll() {
-    ResetCameraChannel();
-    ResetCameraState();
-    ResetPictureTable();
-    ResetSettings();
-    ResetLanguageState();
+    ResetCameraProcessState();
+    ResetResourcesProcessState();
+    ResetPlatformProcessState();
   }
 
   // Serves `config` as device `name` and returns the server for its stats.

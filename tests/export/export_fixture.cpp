@@ -15,26 +15,28 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
+#include "camera/process_state.h"
+#include "export/process_state.h"
 #include "platform/plain_files.h"
 #include "export/save_target.h"
 #include "imaging_scene.h"
+#include "platform/process_state.h"
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
 #include "raw_format.h"
 #include "resources/language_state.h"
+#include "resources/process_state.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
 void ResetEverything() {
-  ResetPictureTable();
-  ResetPictureStore();
-  ResetSaveTarget();
-  ResetSaveDialogState();
-  ResetLanguageState();
-  ResetImageAdjustments();
-  ResetCameraState();
-  ResetProgressState();
+  ResetUiProcessState();
+  ResetExportProcessState();
+  ResetCameraProcessState();
+  ResetResourcesProcessState();
+  ResetPlatformProcessState();
 }
 }  // namespace
 
