@@ -21,7 +21,7 @@
 
 #include "platform/clock.h"
 #include "platform/module_path.h"
-#include "sane_entry_points.h"
+#include "support/sane_entry_points.h"
 #include "sim_loopback_bus.h"
 #include "simcam.h"
 

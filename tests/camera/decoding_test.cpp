@@ -19,7 +19,7 @@
 #include "camera/process_state.h"
 #include "camera/settings.h"
 #include "platform/plain_files.h"
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "platform/memory.h"
 #include "raw_format.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 
 #include "camera_fixture.h"
 #include "sane/scan_options.h"
-#include "sane_entry_points.h"
+#include "support/sane_entry_points.h"
 
 namespace {
 

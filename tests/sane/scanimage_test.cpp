@@ -30,7 +30,7 @@
 #include "camera/process_state.h"
 #include "camera/settings.h"
 #include "platform/memory.h"
-#include "platform/virtual_clock.h"
+#include "support/virtual_clock.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
 #include "camera/process_state.h"
-#include "platform/virtual_clock.h"
+#include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
 #include "ui/process_state.h"
