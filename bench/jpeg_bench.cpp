@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 
 #include "export/jpeg_encoder.h"
-#include "export/jpeg_test_images.h"
+#include "support/jpeg_test_images.h"
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "platform/virtual_clock.h"
 #include "sane/scan_camera.h"
 #include "simcam.h"
+#include "support/virtual_clock.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "abi/kx3300_ip.h"
 #include "platform/memory.h"
 #include "raw_format.h"

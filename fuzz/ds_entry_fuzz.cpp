@@ -24,6 +24,7 @@
 #include "platform/module_path.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/ui_services.h"
@@ -180,9 +181,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ResetSourceState();
-  ResetCapabilities();
-  ResetTransferState();
+  ResetTwainProcessState();
   InitSourceAtLoad(reinterpret_cast<void*>(1));
   Reader in{data, size};
   TW_IDENTITY app{};

@@ -24,7 +24,7 @@
 #include "no_wait_clock.h"
 #include "platform/clock.h"
 #include "platform/module_path.h"
-#include "sane_entry_points.h"
+#include "support/sane_entry_points.h"
 #include "sim_loopback_bus.h"
 #include "simcam.h"
 

@@ -45,6 +45,12 @@ class DownloadTest : public CameraFixture {
     CameraFixture::TearDown();
   }
 
+  // A fresh camera layer for the next case, with a store of its own.
+  void ResetAll() {
+    CameraFixture::ResetAll();
+    ASSERT_TRUE(CreatePictureStore());
+  }
+
   // OpenCamera, then the download; the open must succeed.
   bool Download(DownloadFailure* failure = nullptr) {
     EXPECT_TRUE(OpenCamera(nullptr));

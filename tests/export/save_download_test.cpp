@@ -16,6 +16,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/pixel_scaling.h"
+#include "export/process_state.h"
 #include "platform/plain_files.h"
 #include "export/save_target.h"
 #include "export_fixture.h"
@@ -23,6 +24,7 @@
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -39,20 +41,15 @@ class SaveDownloadTest : public CameraFixture {
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(out_.c_str(), 0700), 0);
     env_.Set("TMPDIR", tmp);
-    ResetPictureStore();
-    ResetImageAdjustments();
-    ResetSaveTarget();
-    ResetSaveDialogState();
-    ResetProgressState();
+    ResetExportProcessState();
+    ResetUiProcessState();
     ASSERT_TRUE(CreatePictureStore());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     ASSERT_NE(imaging_library.IP_pRGB24, nullptr);
   }
   void TearDown() override {
     CloseProgressDialog();
-    ResetImagingLibrary();
     DeletePictureStore();
-    ResetPictureStore();
     CameraFixture::TearDown();
   }
 

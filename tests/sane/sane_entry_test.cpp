@@ -20,7 +20,7 @@
 #include "platform/memory.h"
 #include "sane/scan_frame.h"
 #include "sane/scan_options.h"
-#include "sane_entry_points.h"
+#include "support/sane_entry_points.h"
 
 namespace {
 

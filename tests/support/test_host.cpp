@@ -8,6 +8,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "support/sandbox.h"
+
 namespace {
 
 DSENTRYPROC LoadSource() {
@@ -114,13 +116,7 @@ TW_UINT16 TestHost::ConditionCode() {
   return status.ConditionCode;
 }
 
-std::vector<std::string> TestHost::Boxes() const {
-  std::vector<std::string> lines;
-  std::stringstream in(ReadTextFile(log_));
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> TestHost::Boxes() const { return ReadUnattendedLog(log_); }
 
 std::string TestHost::LastBoxText() const {
   auto lines = Boxes();

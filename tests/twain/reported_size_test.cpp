@@ -24,8 +24,10 @@
 #include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -41,12 +43,8 @@ class ReportedSize : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
-    ResetPictureStore();
-    ResetProgressState();
-    ResetImageAdjustments();
+    ResetTwainProcessState();
+    ResetUiProcessState();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);

@@ -28,8 +28,10 @@
 #include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -56,11 +58,8 @@ class TransferBatch : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
-    ResetPictureStore();
-    ResetProgressState();
+    ResetTwainProcessState();
+    ResetUiProcessState();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     env_.Set("TMPDIR", tmp);

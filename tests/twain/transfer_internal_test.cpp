@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "camera/decoding.h"
+#include "camera/process_state.h"
 #include "export/bmp_writer.h"
 #include "fake_pictures.h"
 #include "platform/main_window_port.h"
@@ -19,8 +20,10 @@
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/fix32.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -31,12 +34,10 @@ constexpr char kSeqError[] = "DG DAT MSG is out of expected sequence.";
 constexpr char kOperationError[] = "An operation error just occurred.";
 
 void ResetEverything() {
-  ResetSourceState();
-  ResetTransferState();
-  ResetPictureTable();
-  ResetCapabilities();
+  ResetTwainProcessState();
+  ResetCameraProcessState();
   CloseProgressDialog();
-  ResetProgressState();
+  ResetUiProcessState();
   FakeDecoder::calls = 0;
   FakeDecoder::claimed_height = 0;
 }

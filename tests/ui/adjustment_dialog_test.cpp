@@ -1,5 +1,6 @@
 // The adjustment dialog as the user meets it: built from its template, driven
 // by keys and clicks, and its values reaching the next picture the host gets.
+#include "twain/process_state.h"
 #include "ui/adjustment_dialog.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "camera/downloaded_fixture.h"
+#include "ui/process_state.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/progress_layout.h"
 
@@ -184,10 +186,8 @@ class AdjustedTransfer : public DownloadedFixture {
  protected:
   void SetUp() override {
     DownloadedFixture::SetUp();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
-    ResetProgressState();
+    ResetTwainProcessState();
+    ResetUiProcessState();
   }
   void TearDown() override {
     if (source_state.main_window != nullptr) {
@@ -195,9 +195,7 @@ class AdjustedTransfer : public DownloadedFixture {
       DestroyMainWindow(source_state.main_window);
     }
     CloseProgressDialog();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
+    ResetTwainProcessState();
     DownloadedFixture::TearDown();
   }
   TW_UINT16 Call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {

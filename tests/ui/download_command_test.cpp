@@ -53,6 +53,11 @@ class DownloadCommandTest : public CameraFixture {
     ResetPictureStore();
     CameraFixture::TearDown();
   }
+  // A fresh camera layer for the next case, with a store of its own.
+  void ResetAll() {
+    CameraFixture::ResetAll();
+    ASSERT_TRUE(CreatePictureStore());
+  }
   std::string tmp_;
 };
 

@@ -27,7 +27,7 @@
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
 #include "platform/progress.h"
-#include "platform/virtual_clock.h"
+#include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
 #include "ui/adjustment_dialog.h"

@@ -14,9 +14,11 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
-#include "platform/virtual_clock.h"
+#include "camera/process_state.h"
+#include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
+#include "ui/process_state.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
 #include "preview_camera.h"
@@ -45,10 +47,8 @@ void Hover(QWidget* control) {
 }
 
 bool Language(const QString& folder, int offset, const QString& suffix) {
-  ResetCameraChannel();
-  ResetCameraState();
-  ResetPictureTable();
-  ResetHoverRegistry();
+  ResetCameraProcessState();
+  ResetUiProcessState();
   language_state.language_offset = offset;
   auto window = std::make_unique<SkinnedWindow>(nullptr, false, offset);
   window->show();

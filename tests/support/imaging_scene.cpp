@@ -1,4 +1,4 @@
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 
 #include <algorithm>
 #include <cmath>
