@@ -21,11 +21,6 @@ bool ApplySavePath(const std::string& path, int filter_index, SaveTarget* target
   return true;
 }
 
-bool ChooseSaveTarget(void* owner) {
-  SaveDialogChoice choice;
-  return ShowSaveDialog(owner, &choice) && ApplySavePath(choice.path, choice.filter_index, &save_target);
-}
-
 namespace {
 std::string Numbered(const std::string& prefix, int n, const char* extension) {
   char number[16];

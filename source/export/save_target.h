@@ -29,10 +29,6 @@ void ResetSaveTarget();
 // longer than kMaxSavePath.
 bool ApplySavePath(const std::string& path, int filter_index, SaveTarget* target);
 
-// Opens the save dialog owned by `owner`; true and `save_target` filled when
-// the user confirmed a path the rule accepts, false otherwise.
-bool ChooseSaveTarget(void* owner);
-
 // save_base + n with at least three digits + ".jpg" or ".bmp".
 std::string PhotoFileName(const SaveTarget& target, int n);
 

@@ -112,26 +112,25 @@ ScanCameraResult OpenScanCamera(const std::string& device) {
     return ScanCameraResult::NoStore;
   }
 
-  // The camera layer's message boxes take their safe answer here: nothing
-  // installs a window to show them. The statuses tell the scanning program.
+  // The outcomes become statuses: the scanning program tells its user.
   OpenFailure open_failure = OpenFailure::None;
-  DownloadFailure download_failure = DownloadFailure::None;
+  DownloadOutcome download;
   bool opened = false;
   {
     ScopedOneDevice only(name);
-    opened = OpenCamera(nullptr, &open_failure);
+    opened = OpenCamera(&open_failure);
     enlarge_by_default = camera_state.enlarge_photos != 0;
-    if (opened) DownloadPictures(nullptr, nullptr, &download_failure);
+    if (opened) DownloadPictures(nullptr, &download);
   }
   // A camera without pictures, or one gone before the first arrived, is an
   // empty document feeder rather than a missing camera.
-  const bool empty = open_failure == OpenFailure::NoPictures || download_failure == DownloadFailure::NoPictures;
-  const bool downloaded = opened && download_failure == DownloadFailure::None;
+  const bool empty = open_failure == OpenFailure::NoPictures || download.failure == DownloadFailure::NoPictures;
+  const bool downloaded = opened && download.failure == DownloadFailure::None;
   if (!downloaded && !empty) {
     DeletePictureStore();
     UnloadImagingLibrary();
     ForgetCamera();
-    return download_failure == DownloadFailure::NoStore ? ScanCameraResult::NoStore : ScanCameraResult::NoCamera;
+    return download.failure == DownloadFailure::NoStore ? ScanCameraResult::NoStore : ScanCameraResult::NoCamera;
   }
   if (empty) ResetPictureTable();
   return ScanCameraResult::Opened;

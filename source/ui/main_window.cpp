@@ -9,7 +9,7 @@
 #include "resources/language_state.h"
 #include "twain/notify.h"
 #include "ui/rules/launcher_mode.h"
-#include "ui/rules/window_ids.h"
+#include "ui/rules/command.h"
 #include "ui/skinned_window.h"
 
 namespace {
@@ -44,7 +44,7 @@ class SkinnedWindowPort final : public MainWindowPort {
   bool ThreadOk() override { return OnQtThread(); }
 
   void SendCancel() override {
-    if (current_ != nullptr) return current_->SendCommand(CMD_CANCEL);
+    if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
     CloseProgressDialog();
     NotifyCloseDSReq();
   }

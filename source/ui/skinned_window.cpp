@@ -25,7 +25,6 @@
 #include "ui/picture_button.h"
 #include "ui/quick_viewer.h"
 #include "ui/resources/artwork.h"
-#include "ui/rules/hover_registry.h"
 #include "ui/thumbnail_cell.h"
 #include "ui/tooltip_text.h"
 
@@ -40,12 +39,12 @@ QEvent::Type CommandEventType() {
 // A command the window posted to itself, delivered by the event loop.
 class CommandEvent final : public QEvent {
  public:
-  CommandEvent(int command, int control) : QEvent(CommandEventType()), command_(command), control_(control) {}
-  int command() const { return command_; }
+  CommandEvent(Command command, int control) : QEvent(CommandEventType()), command_(command), control_(control) {}
+  Command command() const { return command_; }
   int control() const { return control_; }
 
  private:
-  int command_;
+  Command command_;
   int control_;
 };
 
@@ -110,7 +109,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
   setMask(ShapeRegion(shape_));
   hover_ = new HoverTracker(this, hand_, [this](QWidget* control) {
     for (const auto& [widget, id] : controls_) {
-      if (widget == control) PostCommand(CMD_VIEW_PICTURE, id);
+      if (widget == control) PostCommand(Command::kViewPicture, id);
     }
   });
   BuildControls();
@@ -121,7 +120,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
-  if (browse_.launcher_mode) PostCommand(kDownloadButtonId);
+  if (browse_.launcher_mode) PostCommand(Command::kDownload);
 }
 
 void SkinnedWindow::BuildControls() {
@@ -138,14 +137,14 @@ void SkinnedWindow::BuildControls() {
       const int cell = c.id - kCellFirstId;
       auto* view = new ThumbnailCell(
           this, cell, [this](int i, QPainter& painter) { PaintCell(i, painter); },
-          [this](int i) { SendCommand(kCellFirstId + i); });
+          [this](int i) { SendCommand(CellCommand(i)); });
       view->setObjectName(qtext);
       cells_[static_cast<std::size_t>(cell)] = view;
       widget = view;
     } else if (c.kind == ControlKind::kPictureButton && IsPictureButtonId(c.id)) {
-      auto* button = new PictureButton(this, c.id, LoadArtwork(c.bitmap));
+      auto* button = new PictureButton(this, c.id, LoadArtwork(c.bitmap), *hover_);
       const int id = c.id;
-      connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(id); });
+      connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(ControlCommand(id)); });
       buttons_[static_cast<std::size_t>(c.id - kFirstPictureButtonId)] = button;
       widget = button;
     } else if (c.kind == ControlKind::kLabel) {
@@ -173,9 +172,8 @@ void SkinnedWindow::BuildControls() {
 
 SkinnedWindow::~SkinnedWindow() {
   // A host widget that owned the window may take it down without a release:
-  // the store and the shared registry must not outlive it.
+  // the store must not outlive it.
   if (!released_) ReleaseResources();
-  for (const auto& [widget, id] : controls_) UntrackHover(hover_registry, widget);
 }
 
 QWidget* SkinnedWindow::control(int id) const {
@@ -236,7 +234,7 @@ bool SkinnedWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void SkinnedWindow::PostCommand(int command, int control) {
+void SkinnedWindow::PostCommand(Command command, int control) {
   QCoreApplication::postEvent(this, new CommandEvent(command, control));
 }
 
@@ -279,13 +277,13 @@ void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void SkinnedWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
-  SendCommand(CMD_CANCEL);
+  SendCommand(Command::kCancel);
 }
 
 // The window never closes itself: a close request asks the host.
 void SkinnedWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
-  SendCommand(CMD_CANCEL);
+  SendCommand(Command::kCancel);
 }
 
 void SkinnedWindow::EnableButton(int id, bool enabled) {
@@ -351,3 +349,5 @@ void SkinnedWindow::ReleaseResources() {
 }
 
 SkinnedWindow* AsSkinnedWindow(void* handle) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(handle)); }
+
+const HoverRegistry& SkinnedWindow::hover_registry() const { return hover_->registry(); }

@@ -14,14 +14,16 @@
 #include <vector>
 
 #include "camera/picture_store.h"
-#include "export/save_command.h"
 #include "platform/wait_cursor.h"
 #include "resources/skin_region.h"
 #include "ui/rules/browse_rules.h"
 #include "ui/rules/command_runs.h"
+#include "ui/rules/download_command.h"
+#include "ui/rules/hover_registry.h"
+#include "ui/rules/save_command.h"
 #include "ui/rules/thumbnail_cache.h"
 #include "ui/rules/window_drag.h"
-#include "ui/rules/window_ids.h"
+#include "ui/rules/command.h"
 
 class HoverTracker;
 class PictureButton;
@@ -37,10 +39,10 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   SkinnedWindow& operator=(const SkinnedWindow&) = delete;
 
   // Runs a command now (what the window sends itself); `control` is the
-  // right-clicked control's id for CMD_VIEW_PICTURE.
-  void SendCommand(int command, int control = 0);
+  // right-clicked control's id for Command::kViewPicture.
+  void SendCommand(Command command, int control = 0);
   // Queues a command for the event loop (what the window posts itself).
-  void PostCommand(int command, int control = 0);
+  void PostCommand(Command command, int control = 0);
 
   // MSG_DISABLEDS: frees what the window holds, at once when no command runs,
   // otherwise once the outermost command has unwound (a running download
@@ -57,6 +59,7 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   // The skin's shape, as the rectangles of the region rule.
   const std::vector<RegionRect>& shape() const { return shape_; }
   QWidget* control(int id) const;
+  const HoverRegistry& hover_registry() const;
   // The window as the lower layers hold it: a QWidget* behind a void*.
   void* Handle() { return static_cast<QWidget*>(this); }
 
@@ -78,7 +81,7 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
 
  private:
   void BuildControls();
-  void RunCommand(int command, int control);
+  void RunCommand(Command command, int control);
   void Cancel();
   void Download();
   void Transfer();
@@ -96,6 +99,7 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   int language_offset_;
   BrowseState browse_;
   CommandRuns runs_;
+  DownloadCommand download_;
   WindowDrag drag_;
   ThumbnailCache thumbnails_;
 

@@ -2,36 +2,17 @@
 #include "camera/download.h"
 #include "camera/picture_table.h"
 #include "platform/beep.h"
-#include "platform/message_box.h"
 #include "platform/progress.h"
-#include "resources/language_state.h"
-#include "resources/strings.h"
 #include "twain/notify.h"
 #include "twain/transfer_state.h"
 #include "ui/adjustment_dialog.h"
-#include "ui/download_command.h"
+#include "ui/rules/camera_messages.h"
+#include "ui/rules/save_command.h"
 #include "ui/quick_viewer.h"
 #include "ui/skinned_window.h"
 #include "ui/thumbnail_cell.h"
 
-namespace {
-
-// Said when a download has no raw picture store to write into.
-constexpr int kNoStoreText = 125;
-
-// The window whose download is reading, asked between pictures whether to go on.
-SkinnedWindow* downloading_window = nullptr;
-
-bool KeepDownloading() { return downloading_window == nullptr || downloading_window->KeepDownloading(); }
-
-void ShowNoStore(void* owner) {
-  const std::string text = ResourceText(kNoStoreText + language_state.language_offset, kMessageTextChars);
-  ShowMessageBox(owner, "", text, MessageButtons::Ok, MessageIcon::Warning);
-}
-
-}  // namespace
-
-void SkinnedWindow::SendCommand(int command, int control) {
+void SkinnedWindow::SendCommand(Command command, int control) {
   if (released_) return;
   runs_.Enter();
   RunCommand(command, control);
@@ -43,27 +24,27 @@ void SkinnedWindow::SendCommand(int command, int control) {
   }
 }
 
-void SkinnedWindow::RunCommand(int command, int control) {
+void SkinnedWindow::RunCommand(Command command, int control) {
   // Once a release waits, only the command that runs may finish.
   if (runs_.ReleasePending()) return;
-  if (IsCellId(command)) return Toggle(command - kCellFirstId);
+  if (IsCellCommand(command)) return Toggle(CommandCell(command));
   switch (command) {
-    case CMD_CANCEL: return Cancel();
-    case kDownloadButtonId: return Download();
-    case kPreviousPageButtonId: return TurnPage(PreviousPage(browse_));
-    case kNextPageButtonId: return TurnPage(NextPage(browse_));
-    case kTransferButtonId: return Transfer();
-    case kCloseButtonId: return Cancel();
-    case kSelectAllButtonId: return SendCommand(SelectAllOrNoneCommand());
-    case kEditImageButtonId: return RunAdjustmentDialog(this);
-    case kSaveButtonId: return Save();
-    case CMD_REDRAW_PAGE:
+    case Command::kCancel: return Cancel();
+    case Command::kDownload: return Download();
+    case Command::kPreviousPage: return TurnPage(PreviousPage(browse_));
+    case Command::kNextPage: return TurnPage(NextPage(browse_));
+    case Command::kTransfer: return Transfer();
+    case Command::kClose: return Cancel();
+    case Command::kSelectAllOrNone: return SendCommand(SelectAllOrNoneCommand());
+    case Command::kEditImage: return RunAdjustmentDialog(this);
+    case Command::kSave: return Save();
+    case Command::kRedrawPage:
       RedrawPage(browse_);
       ShowBrowseState();
       return RedrawCells();
-    case CMD_VIEW_PICTURE: return ViewPicture(control);
-    case CMD_SELECT_ALL: return SelectEvery(true);
-    case CMD_SELECT_NONE: return SelectEvery(false);
+    case Command::kViewPicture: return ViewPicture(control);
+    case Command::kSelectAll: return SelectEvery(true);
+    case Command::kSelectNone: return SelectEvery(false);
     default: return;
   }
 }
@@ -75,17 +56,17 @@ void SkinnedWindow::Cancel() {
 
 void SkinnedWindow::Download() {
   if (!runs_.BeginLong(LongCommand::kDownload)) return;
-  downloading_window = this;
-  DownloadFailure failure = DownloadFailure::None;
-  DownloadWithWaitCursor(Handle(), &failure, ::KeepDownloading);
-  downloading_window = nullptr;
+  DownloadOutcome outcome;
+  download_.Run(Handle(), &outcome, [this] { return KeepDownloading(); });
   runs_.EndLong();
   if (runs_.ReleasePending()) return;
-  if (failure == DownloadFailure::NoStore) ShowNoStore(Handle());
+  if (outcome.failure == DownloadFailure::NoStore) TellNoStore(Handle());
   if (!ApplyDownload(browse_)) return;
   ShowBrowseState();
   thumbnails_.Clear();
-  SendCommand(CMD_REDRAW_PAGE);
+  SendCommand(Command::kRedrawPage);
+  // Behind the message, the window shows what did arrive.
+  if (outcome.camera_lost) TellDownloadStoppedEarly(Handle(), outcome.arrived);
 }
 
 void SkinnedWindow::TurnPage(PageTurn turn) {
@@ -123,7 +104,7 @@ void SkinnedWindow::Transfer() {
   StartTransferBatch();
   // Clips alone: the host hears that images are ready and then that the
   // source wants to close.
-  if (photos == 0 && clips > 0) SendCommand(CMD_CANCEL);
+  if (photos == 0 && clips > 0) SendCommand(Command::kCancel);
 }
 
 void SkinnedWindow::Save() {

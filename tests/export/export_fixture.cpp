@@ -23,6 +23,7 @@
 #include "platform/save_dialog.h"
 #include "raw_format.h"
 #include "resources/language_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -34,7 +35,7 @@ void ResetEverything() {
   ResetLanguageState();
   ResetImageAdjustments();
   ResetCameraState();
-  ResetProgressState();
+  ForgetQtProgressCount();
 }
 }  // namespace
 

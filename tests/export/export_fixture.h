@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/save_command.h"
+#include "ui/rules/save_command.h"
 #include "platform/virtual_clock.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"

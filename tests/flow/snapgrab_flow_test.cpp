@@ -139,8 +139,8 @@ class SnapgrabFlow : public CameraFixture {
     EXPECT_TRUE(CreatePictureStore());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     Serve(config);
-    EXPECT_TRUE(OpenCamera(nullptr));
-    EXPECT_TRUE(DownloadPictures(nullptr, nullptr));
+    EXPECT_TRUE(OpenCamera());
+    EXPECT_TRUE(DownloadPictures(nullptr));
     for (int k = 0; k < picture_table.item_count; ++k) {
       void* dib = DecodeItem(k);
       EXPECT_NE(dib, nullptr) << k;

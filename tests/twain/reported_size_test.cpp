@@ -26,6 +26,7 @@
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -45,7 +46,7 @@ class ReportedSize : public CameraFixture {
     ResetTransferState();
     ResetCapabilities();
     ResetPictureStore();
-    ResetProgressState();
+    ForgetQtProgressCount();
     ResetImageAdjustments();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
@@ -61,8 +62,8 @@ class ReportedSize : public CameraFixture {
     SimCamConfig config;
     config.pictures = {MakePhoto(320, 240, 3), MakePhoto(352, 144, 4)};
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
-    ASSERT_TRUE(DownloadPictures(nullptr, [] {}));
+    ASSERT_TRUE(OpenCamera());
+    ASSERT_TRUE(DownloadPictures([] {}));
     ASSERT_EQ(picture_table.picture_count, 2);
     ASSERT_TRUE(picture_table.records[1].half_height);
   }

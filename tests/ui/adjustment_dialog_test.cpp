@@ -27,7 +27,8 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "camera/downloaded_fixture.h"
-#include "ui/rules/hover_registry.h"
+#include "ui/hover_tracker.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -67,7 +68,6 @@ class AdjustmentDialogWindow : public DownloadedFixture {
   void SetUp() override {
     DownloadedFixture::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
-    ResetHoverRegistry();
     main_ = std::make_unique<QWidget>();
   }
   void TearDown() override {
@@ -94,6 +94,7 @@ TEST_F(AdjustmentDialogWindow, KeysAndClicksTakeEffectAsTheCommandTableSays) {
     EXPECT_TRUE(Find<QCheckBox>(d, 105).isVisible());
     // OK and Default light up through the hover registry.
     QAbstractButton& ok = Find<QAbstractButton>(d, 1);
+    const HoverRegistry& hover_registry = static_cast<HoverTracker*>(d.findChild<QObject*>("hover-tracker"))->registry();
     EXPECT_EQ(hover_registry.count, 2);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&ok, &enter);
@@ -170,7 +171,7 @@ class AdjustedTransfer : public DownloadedFixture {
     ResetSourceState();
     ResetTransferState();
     ResetCapabilities();
-    ResetProgressState();
+    ForgetQtProgressCount();
   }
   void TearDown() override {
     if (source_state.main_window != nullptr) {

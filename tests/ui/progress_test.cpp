@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/qt/qt_host.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -104,7 +105,7 @@ class ProgressDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(EnsureQtApplication()); }
   void SetUp() override {
-    ResetProgressState();
+    ForgetQtProgressCount();
   }
   void TearDown() override {
     CloseProgressDialog();
@@ -202,7 +203,7 @@ TEST_F(ProgressDialogTest, ASecondOpenReplacesTheFirst) {
   EXPECT_EQ(OpenDialogs(), 0);
   CloseProgressDialog();
   ProgressStep();  // counting on without a dialog is harmless
-  EXPECT_EQ(progress_state.done, 2);
+  EXPECT_EQ(QtProgressCount().done, 2);
 }
 
 TEST_F(ProgressDialogTest, GoesWithItsOwner) {

@@ -23,6 +23,5 @@ class WindowFixture : public CameraFixture {
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);
     ResetPictureStore();
-    ResetHoverRegistry();
   }
 };
