@@ -18,7 +18,7 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "imaging_scene.h"
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 #include "platform/memory.h"
 #include "raw_format.h"
 

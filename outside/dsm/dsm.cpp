@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The library's three exports. Everything that crosses the C boundary is
 // checked here; no exception leaves.
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "develop.h"
+#include "dib_block.h"
 #include "resample.h"
 
 #define KX3300_IP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -58,8 +59,9 @@ KX3300_IP_EXPORT void* IP_hDIB(const void* record, const uint8_t* raw) {
     const int height = DevelopedHeight(request);
     if (height == 0) return nullptr;
     const std::size_t image_bytes = static_cast<std::size_t>(request.width) * 3 * static_cast<std::size_t>(height);
-    auto* block = static_cast<uint8_t*>(std::malloc(kInfoHeaderBytes + image_bytes));
-    if (block == nullptr) return nullptr;
+    const DibBlock dib = NewDibBlock(kInfoHeaderBytes + image_bytes);
+    if (dib.handle == nullptr) return nullptr;
+    uint8_t* block = dib.bytes;
     std::memset(block, 0, kInfoHeaderBytes);
     Put32(block + 0, kInfoHeaderBytes);
     Put32(block + 4, static_cast<uint32_t>(request.width));
@@ -68,10 +70,10 @@ KX3300_IP_EXPORT void* IP_hDIB(const void* record, const uint8_t* raw) {
     Put16(block + 14, 24);                            // bits per pixel
     Put32(block + 20, static_cast<uint32_t>(image_bytes));
     if (!DevelopRawFrame(request, raw, block + kInfoHeaderBytes)) {
-      std::free(block);
+      DiscardDibBlock(dib);
       return nullptr;
     }
-    return block;
+    return dib.handle;
   } catch (...) {
     return nullptr;
   }

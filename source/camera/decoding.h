@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "camera/packed_bitmap.h"
-#include "camera/picture_record.h"
+#include "abi/picture_record.h"
 
 // The user's adjustments, in percent, and the size switches. They live as long
 // as the library is loaded.

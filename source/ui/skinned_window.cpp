@@ -25,7 +25,7 @@
 #include "ui/picture_button.h"
 #include "ui/adjustment_dialog.h"
 #include "ui/quick_viewer.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 #include "ui/thumbnail_cell.h"
 #include "ui/tooltip_text.h"
 

@@ -115,10 +115,11 @@ static_assert(offsetof(KX3300_PictureRecordPrefix, param11_flag) == 28, "record 
 static_assert(offsetof(KX3300_PictureRecordPrefix, narrow) == 32, "record layout");
 static_assert(offsetof(KX3300_PictureRecordPrefix, half_height) == 36, "record layout");
 static_assert(offsetof(KX3300_PictureRecordPrefix, selected) == 40, "record layout");
-static_assert(offsetof(KX3300_PictureRecordPrefix, buffer) == 48, "record layout");
-static_assert(offsetof(KX3300_PictureRecordPrefix, use_next) == 56, "record layout");
-static_assert(offsetof(KX3300_PictureRecordPrefix, adjust) == 64, "record layout");
-static_assert(sizeof(KX3300_PictureRecordPrefix) == 72, "record layout");
+/* 56 bytes with 4-byte pointers, as the record was first laid out; 72 with 8-byte ones. */
+static_assert(offsetof(KX3300_PictureRecordPrefix, buffer) == (sizeof(void*) == 8 ? 48 : 44), "record layout");
+static_assert(offsetof(KX3300_PictureRecordPrefix, use_next) == (sizeof(void*) == 8 ? 56 : 48), "record layout");
+static_assert(offsetof(KX3300_PictureRecordPrefix, adjust) == (sizeof(void*) == 8 ? 64 : 52), "record layout");
+static_assert(sizeof(KX3300_PictureRecordPrefix) == (sizeof(void*) == 8 ? 72 : 56), "record layout");
 #endif
 
 /* Largest width and stored height the library decodes; larger gives nothing. */
@@ -143,8 +144,11 @@ static_assert(sizeof(KX3300_PictureRecordPrefix) == 72, "record layout");
  * (width, positive height, 1 plane, 24 bits, no compression, image size)
  * followed at once by bottom-up rows of exactly 3 x width bytes (blue, green,
  * red; no row padding, no colour table). Height is the record's height, twice
- * that when `half_height` is set. The block comes from malloc: the caller owns
- * it and frees it with free(). Null when the record or frame is unusable.
+ * that when `half_height` is set. The caller owns the block. On Windows it is a
+ * movable global memory handle, returned locked once: the caller unlocks it
+ * once, locks it to read, and frees it with GlobalFree. On Linux it comes from
+ * malloc and is its own address; the caller frees it with free(). Null when
+ * the record or frame is unusable.
  */
 typedef void* (*KX3300_IP_hDIB_Proc)(const void* record, const uint8_t* raw);
 

@@ -1,4 +1,4 @@
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,27 +7,6 @@
 #include <cerrno>
 
 #include "platform/memory.h"
-
-bool WriteWholeFile(const char* path, const void* data, std::size_t length) {
-  if (path == nullptr || (data == nullptr && length != 0)) return false;
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  bool ok = true;
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  // A full disk may only show when the data is flushed at close.
-  if (close(fd) != 0) ok = false;
-  return ok;
-}
 
 void* ReadWholeFile(const char* path, std::size_t* length) {
   if (path == nullptr) return nullptr;

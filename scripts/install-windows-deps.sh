@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the Windows build and its tests need on Debian 12: mingw-w64
+# (posix thread flavour), GoogleTest's sources, and Wine for 32- and 64-bit
+# programs (wine32 comes from the i386 architecture). Quiet and quick when
+# everything is already there.
+set -euo pipefail
+
+packages=(
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  googletest
+  wine wine64 wine32:i386
+  ninja-build cmake util-linux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "installing: ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -qq
+# wine32 replaces some amd64 libraries by their multi-arch builds.
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
