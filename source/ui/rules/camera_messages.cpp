@@ -25,6 +25,10 @@ void TellNoPictures(void* owner) { Tell(owner, Text(StringId::kNoPhotoInCamera),
 
 void TellNoStore(void* owner) { Tell(owner, Text(StringId::kNoRoomForPhotos), MessageIcon::Warning); }
 
+void TellSourceError(void* owner, std::string_view text) {
+  ShowMessageBox(owner, "Sample Source Error", text, MessageButtons::Ok, MessageIcon::Error);
+}
+
 void TellDownloadStoppedEarly(void* owner, int arrived) {
   Tell(owner, FillFormat(Text(StringId::kDownloadStoppedEarly), {std::to_string(arrived)}), MessageIcon::Warning);
 }

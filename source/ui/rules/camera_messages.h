@@ -1,8 +1,11 @@
-// What a person is told about the camera: the system's messages for the
-// outcomes the camera layer returns. The camera layer itself tells nobody, so
-// the SANE backend, which has no one to tell, takes the same outcomes as
-// statuses. Qt-free; the boxes go through the platform's message box.
+// What a person is told about the camera and the source: the system's
+// messages for the outcomes the camera layer and the TWAIN core return. Those
+// layers tell nobody themselves, so the SANE backend, which has no one to
+// tell, takes the same outcomes as statuses. Qt-free; the boxes go through the
+// platform's message box.
 #pragma once
+
+#include <string_view>
 
 #include "camera/camera_commands.h"
 #include "camera/download.h"
@@ -21,3 +24,7 @@ void TellNoStore(void* owner);
 // The camera stopped answering before its last picture; `arrived` pictures
 // (photos and clips) are kept.
 void TellDownloadStoppedEarly(void* owner, int arrived);
+
+// A failing TWAIN handler's error (twain/source_error.h), as the source's
+// error box.
+void TellSourceError(void* owner, std::string_view text);
