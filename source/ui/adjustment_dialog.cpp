@@ -16,7 +16,6 @@
 #include <map>
 
 #include "camera/decoding.h"
-#include "camera/settings.h"
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
@@ -182,7 +181,7 @@ class AdjustmentDialog final : public QDialog {
   }
 
   void Refresh() {
-    RefreshAdjustmentDialog(state_, image_adjustments, ReadSettingNumber(kOfferResolutionSetting));
+    RefreshAdjustmentDialog(state_, image_adjustments);
     Show(AdjustmentControlsOf(state_, image_adjustments));
   }
 

@@ -1,8 +1,14 @@
 #include "ui/rules/adjustment_rules.h"
 
+#include "camera/settings.h"
+
 void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values, uint32_t offered) {
   dialog.offered = offered;
   dialog.pending_resolution = values.increase_resolution;
+}
+
+void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values) {
+  RefreshAdjustmentDialog(dialog, values, ReadSettingNumber(kOfferResolutionSetting));
 }
 
 AdjustmentControls AdjustmentControlsOf(const AdjustmentDialogState& dialog, const ImageAdjustments& values) {

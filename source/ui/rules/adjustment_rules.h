@@ -38,6 +38,8 @@ struct AdjustmentControls {
 // At opening and after Default: the setting is read again, the check box
 // shows the applied flag again.
 void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values, uint32_t offered);
+// The same with the offer as the installation's settings make it now.
+void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values);
 
 AdjustmentControls AdjustmentControlsOf(const AdjustmentDialogState& dialog, const ImageAdjustments& values);
 

@@ -51,9 +51,14 @@ std::string Reason(const SavedFile& file) {
 
 }  // namespace
 
+SaveType SaveTypeOfFilter(int filter_index) {
+  return filter_index == kSaveFilterJpeg ? SaveType::kJpeg : SaveType::kBmp;
+}
+
 bool ChooseSaveTarget(void* owner) {
   SaveDialogChoice choice;
-  return ShowSaveDialog(owner, &choice) && ApplySavePath(choice.path, choice.filter_index, &save_target);
+  return ShowSaveDialog(owner, &choice) &&
+         ApplySavePath(choice.path, SaveTypeOfFilter(choice.filter_index), &save_target);
 }
 
 void TellSaveOutcome(void* owner, const SaveReport& report) {

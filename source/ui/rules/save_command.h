@@ -24,6 +24,10 @@ class SaveWindow {
 // The whole command.
 void SaveSelectedPictures(SaveWindow& window);
 
+// The photos' file type the dialog's filter chooses: kSaveFilterJpeg is JPEG,
+// any other index BMP.
+SaveType SaveTypeOfFilter(int filter_index);
+
 // Opens the save dialog owned by `owner`; true and `save_target` filled when
 // the user confirmed a path the rule accepts, false otherwise.
 bool ChooseSaveTarget(void* owner);
