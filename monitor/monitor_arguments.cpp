@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "monitor/ascii_case.h"
+#include "monitor/command_line.h"
 
 namespace {
 
@@ -27,5 +28,12 @@ MonitorArguments ParseMonitorArguments(const std::vector<std::string_view>& argu
       parsed.check_log = std::string(argument.substr(kLog.size()));
     }
   }
+  return parsed;
+}
+
+MonitorArguments ParseMonitorArgumentText(std::string_view text) {
+  std::vector<std::string> words = SplitCommandLine(text);
+  MonitorArguments parsed = ParseMonitorArguments(std::vector<std::string_view>(words.begin(), words.end()));
+  parsed.exit = IsExitWord(text);
   return parsed;
 }

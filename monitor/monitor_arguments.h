@@ -18,3 +18,8 @@ struct MonitorArguments {
 };
 
 MonitorArguments ParseMonitorArguments(const std::vector<std::string_view>& arguments);
+
+// The same from a Windows program's argument text, which arrives as one
+// string: "exit" must be that whole text, any letter case; the hidden options
+// are its words as SplitCommandLine gives them.
+MonitorArguments ParseMonitorArgumentText(std::string_view text);

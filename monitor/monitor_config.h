@@ -23,8 +23,9 @@ struct MonitorConfig {
 
 // The configuration file of the program at `program_path`: the extension of the
 // file name replaced by ".ini", or ".ini" appended when the name has none. A
-// dot in a folder name or leading a file name starts no extension.
-std::string ConfigPathFor(std::string_view program_path);
+// dot in a folder name or leading a file name starts no extension. Folders end
+// at any of `separators` ("\\/" for Windows paths).
+std::string ConfigPathFor(std::string_view program_path, std::string_view separators = "/");
 
 // The configuration held by the text of the file (nullopt: no file), with the
 // defaults for what it lacks and values cut to their buffers.

@@ -47,17 +47,16 @@ struct Monitor {
 
   void Handle(uint16_t command) {
     log.Line("command", std::to_string(command));
-    switch (command) {
-      case MONCMD_EXIT:
-      case MONCMD_CLOSE:
+    switch (ActionForCommand(command)) {
+      case MonitorAction::kClose:
         Close();
         break;
-      case MONCMD_DEVICE_ARRIVED:
+      case MonitorAction::kStartCommand:
         // A failed start is not retried: the flag stays set until the device
         // has gone and come back.
         log.Line("start", StartCommandLine(config.exec) ? "ok" : "failed");
         break;
-      default:
+      case MonitorAction::kNone:
         break;
     }
   }

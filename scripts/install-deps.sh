@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libjpeg62-turbo-dev libturbojpeg0-dev ffmpeg
   libudev-dev umockdev libumockdev-dev
-  sane-utils libsane-dev
+  sane-utils libsane-dev simple-scan
   xvfb xdotool
 )
 

@@ -99,6 +99,7 @@ int CountCameraPictures(uint16_t* photos, uint16_t* clips) {
   for (int i = 0; i < n; ++i) {
     SelectPicture(i);
     const uint8_t kind = ReadPictureParameter(CAMPARAM_KIND);
+    camera_state.picture_kinds[i] = kind;
     if (kind == kPicturePhoto) ++p;
     if (kind == kPictureClipStart) ++c;
   }

@@ -6,12 +6,18 @@
 
 #include <cstdint>
 
+// SelectPicture takes one byte: the camera cannot name a picture beyond it.
+constexpr int kCameraIndexLimit = 256;
+
 struct CameraState {
   uint8_t camera_status = 0;  // 0: a camera without status support
   int camera_model = 0;       // camera_status & 0x1F: the settings key and the decoder's model
   int subst_check = 0;        // 255 when the camera asks for the substitution rule
   int enlarge_photos = 0;     // "QQ_ZOOM", read once per process at the first open
   bool enlarge_photos_read = false;
+  // Parameter 10 of each picture as the open counted it, by camera index:
+  // which pictures are items is known without reading anything more.
+  uint8_t picture_kinds[kCameraIndexLimit] = {};
 };
 
 extern CameraState camera_state;

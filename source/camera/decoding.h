@@ -66,6 +66,8 @@ void* DecodeItem(int k);
 constexpr int kThumbnailWidth = 80;
 constexpr int kThumbnailHeight = 60;
 void* MakeThumbnail(int k);
+// The same of a decoded bitmap, which it takes ownership of; null for null.
+void* ThumbnailOf(void* decoded);
 
 // Enlarges a decoded photo when the camera's settings ask for it. Takes
 // ownership of `bitmap` and returns the block to use from then on.

@@ -124,6 +124,17 @@ TEST(MonitorConfig, PathBesideTheProgram) {
       {"plugwatch.exe", "plugwatch.ini"},
   };
   for (const auto& c : cases) EXPECT_EQ(ConfigPathFor(c.program), c.config) << c.program;
+
+  struct {
+    const char* program;
+    const char* config;
+  } windows_cases[] = {
+      {"C:\\Program Files\\snapsrc\\plugwatch.exe", "C:\\Program Files\\snapsrc\\plugwatch.ini"},
+      {"C:\\kx.d\\plugwatch", "C:\\kx.d\\plugwatch.ini"},
+      {"C:\\kx.d/plug.watch.exe", "C:\\kx.d/plug.watch.ini"},
+      {"\\\\server\\share.x\\plugwatch.exe", "\\\\server\\share.x\\plugwatch.ini"},
+  };
+  for (const auto& c : windows_cases) EXPECT_EQ(ConfigPathFor(c.program, "\\/"), c.config) << c.program;
 }
 
 TEST(CommandLine, SplitsLikeAShell) {
@@ -156,6 +167,16 @@ TEST(Arguments, ExitIsTheWholeArgumentInAnyCase) {
   }
 }
 
+TEST(Arguments, WindowsArgumentTextIsExitOnlyWhole) {
+  for (const char* text : {"exit", "EXIT", "Exit"}) EXPECT_TRUE(ParseMonitorArgumentText(text).exit) << text;
+  for (const char* text : {"", "exit ", "exit now", "\"exit\"", "exits"}) {
+    EXPECT_FALSE(ParseMonitorArgumentText(text).exit) << text;
+  }
+  MonitorArguments set = ParseMonitorArgumentText("--check-interval-ms=25 \"--check-log=C:\\a b\\log\"");
+  EXPECT_EQ(set.check_interval_ms, 25);
+  EXPECT_EQ(set.check_log, "C:\\a b\\log");
+}
+
 TEST(Arguments, HiddenTestOptions) {
   MonitorArguments plain = ParseMonitorArguments({});
   EXPECT_EQ(plain.check_interval_ms, 2000);
@@ -186,6 +207,19 @@ TEST(Presence, StartsOncePerArrival) {
     EXPECT_EQ(UpdatePresence(state, step.found), step.command);
     EXPECT_EQ(state.present, step.found);
   }
+}
+
+TEST(Presence, CommandsCountTheirLowSixteenBits) {
+  const struct {
+    uint32_t identifier;
+    MonitorAction action;
+  } cases[] = {
+      {102, MonitorAction::kClose},          {103, MonitorAction::kClose},
+      {0x00010066, MonitorAction::kClose},   {104, MonitorAction::kStartCommand},
+      {0xFFFF0068, MonitorAction::kStartCommand}, {105, MonitorAction::kNone},
+      {101, MonitorAction::kNone},           {0x00660000, MonitorAction::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ActionForCommand(c.identifier), c.action) << c.identifier;
 }
 
 TEST(Presence, DescriptionPrefixMatch) {
