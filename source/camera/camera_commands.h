@@ -33,8 +33,9 @@ void WaitCameraReady();
 void SelectPicture(int index);  // 256 and above send nothing
 // Parameter `number` of the picture selected last.
 uint8_t ReadPictureParameter(uint8_t number);
-// The picture selected last; returns width x height.
-int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20);
+// The picture selected last; returns width x height (up to 65535 x 65535, so
+// 64 bits wide).
+int64_t ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20);
 int CountCameraPictures(uint16_t* photos, uint16_t* clips);
 
 // The name a camera's friendly name must begin with: the "DeviceName"
