@@ -66,14 +66,14 @@ Figures Measure(const std::string& devices, int width, int height, int count, in
     ResetCameraState();
     ResetPictureTable();
     ScopedVirtualClock clock;
-    if (!OpenCamera(nullptr)) {
+    if (!OpenCamera()) {
       std::fprintf(stderr, "the camera did not open\n");
       std::exit(1);
     }
     const uint64_t waited_before = clock.clock.now;
     const double cpu0 = ThreadCpuUs();
     const double wall0 = WallUs();
-    if (!DownloadPictures(nullptr, nullptr) || picture_table.picture_count != count) {
+    if (!DownloadPictures(nullptr) || picture_table.picture_count != count) {
       std::fprintf(stderr, "the download failed\n");
       std::exit(1);
     }

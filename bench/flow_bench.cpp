@@ -89,7 +89,7 @@ Round RunOnce() {
   if (SourceEntry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) Fail("enable failed");
   const double enabled = WallMs();
   // What the download button runs.
-  if (!OpenCamera(nullptr) || !DownloadPictures(nullptr, nullptr)) Fail("the download failed");
+  if (!OpenCamera() || !DownloadPictures(nullptr)) Fail("the download failed");
   const double downloaded = WallMs();
   r.pictures = picture_table.item_count;
 

@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The whole camera open on the same bytes.
   ResetCameraState();
   ResetPictureTable();
-  if (OpenCamera(nullptr)) ReleaseCamera();
+  if (OpenCamera()) ReleaseCamera();
   return 0;
 }

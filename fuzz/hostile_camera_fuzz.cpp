@@ -262,8 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ResetCameraChannel();
   ResetCameraState();
   ResetPictureTable();
-  if (OpenCamera(nullptr)) {
-    const bool downloaded = DownloadPictures(nullptr, nullptr);
+  if (OpenCamera()) {
+    const bool downloaded = DownloadPictures(nullptr);
     if (camera_channel.capture_filter) std::abort();  // the download always lets the camera go
     if (downloaded) {
       CheckTable();

@@ -15,7 +15,7 @@
 #include "ui/qt_translations.h"
 #include "ui/artwork/artwork.h"
 #include "ui/rules/launcher_mode.h"
-#include "ui/rules/window_ids.h"
+#include "ui/rules/command.h"
 #include "ui/skinned_window.h"
 
 namespace {
@@ -56,7 +56,7 @@ class SkinnedWindowPort final : public MainWindowPort {
   bool ThreadOk() override { return OnQtThread(); }
 
   void SendCancel() override {
-    if (current_ != nullptr) return current_->SendCommand(CMD_CANCEL);
+    if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
     CloseProgressDialog();
     NotifyCloseDSReq();
   }

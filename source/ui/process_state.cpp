@@ -1,9 +1,5 @@
 #include "ui/process_state.h"
 
-#include "ui/progress_layout.h"
-#include "ui/rules/hover_registry.h"
+#include "ui/progress_dialog.h"
 
-void ResetUiProcessState() {
-  ResetHoverRegistry();
-  ResetProgressState();
-}
+void ResetUiProcessState() { ForgetQtProgressCount(); }

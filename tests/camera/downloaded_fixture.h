@@ -40,8 +40,8 @@ class DownloadedFixture : public CameraFixture {
     config.pictures = std::move(pictures);
     const int count = static_cast<int>(config.pictures.size());
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
-    ASSERT_TRUE(DownloadPictures(nullptr, [] {}));
+    ASSERT_TRUE(OpenCamera());
+    ASSERT_TRUE(DownloadPictures([] {}));
     ASSERT_EQ(picture_table.picture_count, count);
   }
 };

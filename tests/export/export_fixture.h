@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export/save_command.h"
 #include "support/sandbox.h"
+#include "ui/rules/save_command.h"
 
 struct StoredPicture {
   int kind;  // kPicturePhoto, kPictureClipStart, kPictureClipFrame

@@ -86,8 +86,8 @@ TEST_F(SaveDownloadTest, DownloadedClipsAndPhotosAreSaved) {
   for (SimPicture& frame : MakeClip(352, 288, 3, 25)) config.pictures.push_back(frame);
   config.pictures.push_back(MakePhoto(640, 480, 26));
   Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
-  ASSERT_TRUE(DownloadPictures(nullptr, NoPump));
+  ASSERT_TRUE(OpenCamera());
+  ASSERT_TRUE(DownloadPictures(NoPump));
   ASSERT_EQ(picture_table.picture_count, static_cast<int>(config.pictures.size()));
   // Leave out the second photo and the middle clip.
   const int second_photo = 31, middle_clip = 32, last_clip = 36, last_photo = 39;
@@ -101,8 +101,8 @@ TEST_F(SaveDownloadTest, DownloadedClipsAndPhotosAreSaved) {
   env_.Set("SNAPSRC_SAVE_AS", out_ + "/photo.jpg");
   SaveSelectedPictures(window);
 
-  EXPECT_EQ(progress_state.done, 4);
-  EXPECT_EQ(progress_state.total, 4);
+  EXPECT_EQ(QtProgressCount().done, 4);
+  EXPECT_EQ(QtProgressCount().total, 4);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Save photos\tFiles are saved completely.\tOK\tOK"});
   for (const char* name : {"video001.avi", "video002.avi", "photo001.jpg", "photo002.jpg"}) {
     EXPECT_TRUE(FileExists(out_ + "/" + name)) << name;

@@ -255,7 +255,7 @@ Picture SourceTransfer(const std::string& devices, const std::string& store_pare
   Picture p;
   if (!CreatePictureStore()) return p;
   LoadImagingLibraryFrom(kBinDir);
-  if (OpenCamera(nullptr) && DownloadPictures(nullptr, nullptr)) {
+  if (OpenCamera() && DownloadPictures(nullptr)) {
     camera_state.enlarge_photos = enlarge ? 1 : 0;
     picture_table.current_picture = FindItem(item, nullptr);
     void* bitmap = UpscalePicture(DecodeCurrentPicture());

@@ -59,8 +59,8 @@ class ReportedSize : public CameraFixture {
     SimCamConfig config;
     config.pictures = {MakePhoto(320, 240, 3), MakePhoto(352, 144, 4)};
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
-    ASSERT_TRUE(DownloadPictures(nullptr, [] {}));
+    ASSERT_TRUE(OpenCamera());
+    ASSERT_TRUE(DownloadPictures([] {}));
     ASSERT_EQ(picture_table.picture_count, 2);
     ASSERT_TRUE(picture_table.records[1].half_height);
   }

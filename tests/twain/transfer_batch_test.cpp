@@ -76,8 +76,8 @@ class TransferBatch : public CameraFixture {
     SimCamConfig config;
     for (int i = 0; i < kPictures; ++i) config.pictures.push_back(MakePhoto(kWidth, kHeight, 21 + i));
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
-    ASSERT_TRUE(DownloadPictures(nullptr, NoPump));
+    ASSERT_TRUE(OpenCamera());
+    ASSERT_TRUE(DownloadPictures(NoPump));
     ASSERT_EQ(picture_table.picture_count, kPictures);
     picture_table.records[2].selected = 0;  // every downloaded picture starts selected
 
@@ -212,7 +212,7 @@ TEST_F(TransferBatch, ThreePhotosOnceWithEachMechanism) {
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
-  EXPECT_EQ(progress_state.done, 3);
+  EXPECT_EQ(QtProgressCount().done, 3);
   EXPECT_TRUE(Boxes().empty());
 }
 

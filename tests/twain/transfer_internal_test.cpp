@@ -296,7 +296,7 @@ TEST_F(Transfer, NativeTransferHandsTheDecodedDibToTheHost) {
   EXPECT_EQ(source_state.state, TwainState::kTransferring);
   std::free(image);
   FreeBlock(expected);
-  EXPECT_EQ(progress_state.done, 1);
+  EXPECT_EQ(QtProgressCount().done, 1);
 }
 
 TEST_F(Transfer, PastTheTableTheHostIsTold320x240AndGetsANullHandle) {
@@ -313,7 +313,7 @@ TEST_F(Transfer, PastTheTableTheHostIsTold320x240AndGetsANullHandle) {
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_XFERDONE);
   EXPECT_EQ(image, nullptr);
   EXPECT_EQ(source_state.state, TwainState::kTransferring);
-  EXPECT_EQ(progress_state.done, 1);  // a step also for nothing decoded
+  EXPECT_EQ(QtProgressCount().done, 1);  // a step also for nothing decoded
 }
 
 TEST_F(Transfer, PixelTypeChangesOnlyTheReport) {
@@ -472,7 +472,7 @@ TEST_F(Transfer, BatchOfThreeCountsDownThenTheWindowAsksTheHostToClose) {
   }
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
-  EXPECT_EQ(progress_state.done, 3);
+  EXPECT_EQ(QtProgressCount().done, 3);
   EXPECT_EQ(FakeDecoder::calls, 3);
   EXPECT_TRUE(host.Boxes().empty());
 }

@@ -28,8 +28,8 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "camera/downloaded_fixture.h"
+#include "ui/hover_tracker.h"
 #include "ui/process_state.h"
-#include "ui/rules/hover_registry.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -69,7 +69,6 @@ class AdjustmentDialogWindow : public DownloadedFixture {
   void SetUp() override {
     DownloadedFixture::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
-    ResetHoverRegistry();
     main_ = std::make_unique<QWidget>();
   }
   void TearDown() override {
@@ -96,6 +95,7 @@ TEST_F(AdjustmentDialogWindow, KeysAndClicksTakeEffectAsTheCommandTableSays) {
     EXPECT_TRUE(Find<QCheckBox>(d, 105).isVisible());
     // OK and Default light up through the hover registry.
     QAbstractButton& ok = Find<QAbstractButton>(d, 1);
+    const HoverRegistry& hover_registry = static_cast<HoverTracker*>(d.findChild<QObject*>("hover-tracker"))->registry();
     EXPECT_EQ(hover_registry.count, 2);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&ok, &enter);

@@ -18,6 +18,7 @@
 
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 #include "ui/artwork/artwork.h"
 
@@ -106,7 +107,7 @@ class ProgressDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(EnsureQtApplication()); }
   void SetUp() override {
-    ResetProgressState();
+    ForgetQtProgressCount();
   }
   void TearDown() override {
     CloseProgressDialog();
@@ -207,7 +208,7 @@ TEST_F(ProgressDialogTest, ASecondOpenReplacesTheFirst) {
   EXPECT_EQ(OpenDialogs(), 0);
   CloseProgressDialog();
   ProgressStep();  // counting on without a dialog is harmless
-  EXPECT_EQ(progress_state.done, 2);
+  EXPECT_EQ(QtProgressCount().done, 2);
 }
 
 TEST_F(ProgressDialogTest, GoesWithItsOwner) {

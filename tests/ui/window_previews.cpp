@@ -53,14 +53,14 @@ bool Language(const QString& folder, int offset, const QString& suffix) {
   auto window = std::make_unique<SkinnedWindow>(nullptr, false, offset);
   window->show();
   bool ok = Write(*window, folder, "window-fresh-" + suffix + ".png");
-  window->SendCommand(120);
+  window->SendCommand(Command::kDownload);
   // Some pictures left out, and the pointer resting on the transfer button.
-  window->SendCommand(112);
-  window->SendCommand(114);
-  window->SendCommand(116);
+  window->SendCommand(CellCommand(2));
+  window->SendCommand(CellCommand(4));
+  window->SendCommand(CellCommand(6));
   Hover(window->control(123));
   ok = Write(*window, folder, "window-browsing-" + suffix + ".png") && ok;
-  window->SendCommand(122);
+  window->SendCommand(Command::kNextPage);
   ok = Write(*window, folder, "window-page2-" + suffix + ".png") && ok;
   window->Release();
   window.release()->Destroy();
