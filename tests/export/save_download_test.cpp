@@ -25,6 +25,7 @@
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
 #include "ui/process_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {

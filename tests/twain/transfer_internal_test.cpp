@@ -24,6 +24,7 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/process_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
