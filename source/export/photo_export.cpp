@@ -27,7 +27,7 @@ bool SaveCurrentPhoto(const std::string& path, SaveType type) {
   bool written = false;
   auto* header = static_cast<uint8_t*>(LockBlock(bitmap));
   if (IsSoundBitmap(bitmap)) {
-    written = WritePhotoFile(path, type, header + kBitmapHeaderSize, BitmapWidth(header), BitmapHeight(header));
+    written = WritePhotoFile(path, type, header + kBitmapHeaderSize, BitmapWidth(bitmap), BitmapHeight(bitmap));
   }
   UnlockBlock(bitmap);
   FreeBlock(bitmap);
