@@ -21,8 +21,8 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "camera/whole_file.h"
-#include "kx3300_ip.h"
+#include "platform/plain_files.h"
+#include "abi/kx3300_ip.h"
 #include "platform/memory.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // SNAPSRC.DS: the library a DSM loads. Its one export is DS_Entry.
-#include <dlfcn.h>
-
+#include "platform/module_path.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "ui/ui_services.h"
@@ -11,9 +10,7 @@ namespace {
 // platform's stand-ins, and the identity is ready before the DSM's first call.
 __attribute__((constructor)) void AttachSource() {
   InstallUiServices();
-  Dl_info info{};
-  void* instance = dladdr(reinterpret_cast<void*>(&AttachSource), &info) != 0 ? info.dli_fbase : nullptr;
-  InitSourceAtLoad(instance);
+  InitSourceAtLoad(ModuleBase());
 }
 
 }  // namespace

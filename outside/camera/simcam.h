@@ -1,6 +1,6 @@
 // simcam: a virtual camera and its driver. It serves one camera on a Unix
 // socket, answering the friendly-name query, the handle query and the 40-byte
-// property requests the source sends (see camera/camera_wire.h), with the
+// property requests the source sends (see abi/camera_wire.h), with the
 // camera's registers and commands behind them. Its pictures are generated
 // scenes or images given by the caller, turned into raw sensor frames.
 //
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 
 // What happens to the markers around a picture's frame in the transfer buffer.
 enum class SimMarkers { Intact, MissingStart, DamagedEnd };

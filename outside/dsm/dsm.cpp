@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "abi/twain.h"
 #include "source_library.h"
-#include "twain/twain.h"
 
 namespace {
 

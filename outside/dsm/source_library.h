@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // The source's file, or empty when there is none. TWAINDSM_SOURCE names it
 // first; where else the DSM looks is the platform's rule.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // Null, with a message in `error`, when the library cannot be loaded.
 void* LoadDsmLibrary(const std::string& path, std::string* error);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // Larger pictures than this are refused outright; the camera's largest is 1280 x 960.
 constexpr int kMaxPictureSide = 8192;

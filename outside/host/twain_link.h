@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 class TwainLink {
  public:

@@ -7,7 +7,7 @@
 
 #include "demosaic.h"
 #include "develop_steps.h"
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 #include "sensor_model.h"
 
 namespace {

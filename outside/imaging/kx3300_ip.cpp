@@ -1,6 +1,6 @@
 // The library's three exports. Everything that crosses the C boundary is
 // checked here; no exception leaves.
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 
 #include <cstdlib>
 #include <cstring>

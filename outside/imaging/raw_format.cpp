@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 #include "sensor_model.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 #include "platform/device_bus.h"
 
 constexpr std::size_t kFriendlyNameSize = 80;

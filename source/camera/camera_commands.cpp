@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "camera/camera_channel.h"
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "platform/clock.h"

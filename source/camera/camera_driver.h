@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 
 class CameraDriver {
  public:

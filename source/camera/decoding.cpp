@@ -8,7 +8,7 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "platform/little_endian.h"
 #include "platform/memory.h"
 
@@ -36,7 +36,7 @@ bool IsBitmapOfSize(void* bitmap, int width, int height) {
 
 }  // namespace
 
-void ResamplePixels(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
+void ResampleWithLibrary(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
                     int dst_height) {
   const bool resampled = imaging_library.IP_ImageResample != nullptr &&
                          imaging_library.IP_ImageResample(src, src_width, src_height, dst, dst_width, dst_height) == 1;
@@ -178,7 +178,7 @@ void* UpscalePicture(void* bitmap) {
   }
   const int new_width = UpscaledWidth(width);
   const int new_height = UpscaledHeight(height);
-  void* enlarged = NewScaledBitmap(bitmap, new_width, new_height, ResamplePixels);
+  void* enlarged = NewScaledBitmap(bitmap, new_width, new_height, ResampleWithLibrary);
   // Without memory for the larger picture the caller still gets the picture.
   if (enlarged == nullptr) return bitmap;
   FreeBlock(bitmap);

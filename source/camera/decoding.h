@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "camera/packed_bitmap.h"
-#include "camera/picture_record.h"
+#include "abi/picture_record.h"
 
 // The user's adjustments, in percent, and the size switches. They live as long
 // as the library is loaded.
@@ -71,7 +71,7 @@ void* MakeThumbnail(int k);
 using PixelScaler = void (*)(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
                              int dst_height);
 // The imaging library's resampler, or our own bilinear scaler without it.
-void ResamplePixels(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
+void ResampleWithLibrary(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
                     int dst_height);
 
 // A new packed bitmap with `source`'s header at the given size, its pixels

@@ -5,7 +5,7 @@
 
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
-#include "camera/camera_wire.h"
+#include "abi/camera_wire.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"

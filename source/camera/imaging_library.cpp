@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "camera/picture_record.h"
+#include "abi/picture_record.h"
 #include "camera/settings.h"
 #include "platform/module_path.h"
 #include "platform/shared_library.h"

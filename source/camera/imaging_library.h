@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 
 constexpr char kDefaultImagingLibrary[] = "KX3300_IP.DLL";
 

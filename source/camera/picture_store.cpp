@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "camera/settings.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "platform/directories.h"
 
 PictureStoreState picture_store = {};

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "camera/picture_record.h"
+#include "abi/picture_record.h"
 
 constexpr int kMaxPictures = 208;
 

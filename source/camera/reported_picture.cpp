@@ -27,7 +27,7 @@ void* ResizePicture(void* bitmap, int width, int height) {
                      BlockSize(bitmap) >= kBitmapHeaderSize + PixelBytes(own_width, own_height);
   if (sound && own_width == width && own_height == height) return bitmap;
 
-  void* resized = sound ? NewScaledBitmap(bitmap, width, height, ResamplePixels) : nullptr;
+  void* resized = sound ? NewScaledBitmap(bitmap, width, height, ResampleWithLibrary) : nullptr;
   FreeBlock(bitmap);
   return resized;
 }

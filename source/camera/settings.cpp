@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/registry_store.h"
+#include "platform/registry_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "export/avi_writer.h"
 #include "export/file_replace.h"
 #include "platform/memory.h"

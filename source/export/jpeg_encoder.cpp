@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "export/jpeg_block.h"
 #include "export/jpeg_color.h"
 #include "export/jpeg_tables.h"

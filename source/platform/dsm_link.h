@@ -3,6 +3,6 @@
 // libtwaindsm.so.2); a missing library or DSM_Entry makes it a silent no-op.
 #pragma once
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 void SendDsmNotification(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT16 msg);

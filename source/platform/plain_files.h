@@ -1,5 +1,6 @@
-// The three file operations the host's file transfer needs: is a name taken,
-// make an empty file, and write a file from pieces held in different places.
+// Plain files as the source uses them: is a name taken, make an empty file,
+// write a file from pieces held in different places, and whole-file reads and
+// writes (the raw store's .bar files and the exported pictures).
 #pragma once
 
 #include <cstddef>
@@ -19,3 +20,16 @@ struct FilePiece {
 // Creates or replaces `path` and writes the pieces one after the other. False
 // when the file cannot be created or not every byte reached it.
 bool WriteFilePieces(const char* path, const FilePiece* pieces, std::size_t count);
+
+// Creates or replaces the file and writes all `length` bytes. False when the
+// file cannot be created or not every byte reached it (a full disk, say).
+inline bool WriteWholeFile(const char* path, const void* data, std::size_t length) {
+  // Refused before the file is touched, so a bad call never truncates it.
+  if (data == nullptr && length != 0) return false;
+  const FilePiece whole{data, length};
+  return WriteFilePieces(path, &whole, 1);
+}
+
+// The whole file in a movable memory block the caller frees (FreeBlock), its
+// length in `*length` when asked; null when the file cannot be read.
+void* ReadWholeFile(const char* path, std::size_t* length = nullptr);

@@ -1,4 +1,4 @@
-// The Linux settings store (registry_store.h): one text file in the registry export format
+// The machine-wide settings store: one text file in the registry export format
 //
 //   REGEDIT4
 //   [HKEY_LOCAL_MACHINE\SOFTWARE\KX3300]
@@ -27,5 +27,8 @@ struct RegistryValue {
 std::optional<RegistryValue> FindRegistryValue(std::string_view file_text, std::string_view key_path,
                                                std::string_view name);
 
-// The Linux store's path: SNAPSRC_REGISTRY, else /etc/snapsrc/registry.reg.
+// The store's path: SNAPSRC_REGISTRY, else /etc/snapsrc/registry.reg.
 std::string RegistryFilePath();
+
+// Reads the store and looks the value up; a missing or unreadable file is nullopt.
+std::optional<RegistryValue> ReadRegistryValue(std::string_view key_path, std::string_view name);

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // Bit-depth records, one per pixel type; ICAP_BITDEPTH is looked up under
 // kBitDepthBase plus the current pixel type.

@@ -2,7 +2,7 @@
 // its values in. Used by capability negotiation and the image transfer.
 #pragma once
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // Rounds x * 65536 half up and truncates toward zero, so -1000.0 becomes
 // Whole -1000, Frac 1 and 0.1 becomes Whole 0, Frac 6554. Values beyond the

@@ -1,7 +1,7 @@
 // The modal error box of a failing TWAIN handler.
 #pragma once
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // The text that follows a handler's prefix for a condition code.
 const char* ConditionText(TW_UINT16 condition);

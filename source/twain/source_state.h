@@ -1,7 +1,7 @@
 // What the source keeps about its one connection, for as long as it is loaded.
 #pragma once
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // Where the connection stands, by the standard's numbers: the source is only
 // ever seen in states 3 to 7.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // The file name field of TW_SETUPFILEXFER: 255 bytes and the terminator.
 constexpr std::size_t kXferFileNameSize = 256;

@@ -1,7 +1,7 @@
 // One call of DS_Entry as every handler receives it.
 #pragma once
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 struct TripletCall {
   TW_IDENTITY* origin;

@@ -22,7 +22,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/language_state.h"
 #include "ui/hover_tracker.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 #include "ui/rules/adjustment_rules.h"
 #include "ui/rules/hover_registry.h"
 

@@ -24,7 +24,7 @@
 #include "ui/hover_tracker.h"
 #include "ui/picture_button.h"
 #include "ui/quick_viewer.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/thumbnail_cell.h"
 #include "ui/tooltip_text.h"

@@ -17,7 +17,7 @@
 #include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
 #include "camera/settings.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "imaging_scene.h"
 #include "platform/memory.h"
 #include "raw_format.h"

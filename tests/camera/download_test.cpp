@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "camera/picture_store.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "camera_fixture.h"
 #include "platform/memory.h"
 

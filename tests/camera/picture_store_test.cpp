@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camera/settings.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "platform/memory.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "export/jpeg_encoder.h"
 #include "export/jpeg_test_images.h"
 #include "export/tools/bmp_reader.h"

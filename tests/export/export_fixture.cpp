@@ -15,7 +15,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "export/save_target.h"
 #include "imaging_scene.h"
 #include "platform/progress.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "export/jpeg_encoder.h"
 #include "export/jpeg_test_images.h"
 #include "export/libjpeg_codec.h"

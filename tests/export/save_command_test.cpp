@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "avi_probe.h"
-#include "camera/picture_record.h"
+#include "abi/picture_record.h"
 #include "camera/picture_table.h"
 #include "export/clip_export.h"
 #include "platform/message_box.h"

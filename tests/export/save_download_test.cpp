@@ -16,7 +16,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/pixel_scaling.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "export/save_target.h"
 #include "export_fixture.h"
 #include "platform/memory.h"

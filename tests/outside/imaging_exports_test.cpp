@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "imaging_scene.h"
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 #include "raw_format.h"
 
 namespace {

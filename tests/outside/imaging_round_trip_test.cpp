@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "imaging_scene.h"
-#include "kx3300_ip.h"
+#include "abi/kx3300_ip.h"
 #include "raw_format.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 int main() {
   void* library = dlopen(SNAPSRC_BIN_DIR "/SNAPSRC.DS", RTLD_NOW);

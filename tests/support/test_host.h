@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 class TestHost {
  public:

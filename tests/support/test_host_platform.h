@@ -2,7 +2,7 @@
 // loaded, and the environment the source reads.
 #pragma once
 
-#include "twain/twain.h"
+#include "abi/twain.h"
 
 // The source's DS_Entry, loaded once and kept loaded.
 DSENTRYPROC LoadBuiltSource();

@@ -10,7 +10,7 @@
 #include "camera/download.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "platform/memory.h"
 #include "platform/virtual_clock.h"
 

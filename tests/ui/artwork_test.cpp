@@ -15,7 +15,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
 #include "resources/string_table.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 

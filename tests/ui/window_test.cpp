@@ -25,7 +25,7 @@
 #include "twain/transfer_state.h"
 #include "ui/dib_image.h"
 #include "ui/tooltip_text.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
 #include "ui/window_fixture.h"

@@ -122,9 +122,11 @@ TEST_F(HostThroughDsm, EveryCapabilityIsReadSetAndResetInMovableBlocks) {
     ++records;
     std::vector<uint8_t> support;
     ASSERT_EQ(Ask(id, MSG_QUERYSUPPORT, &support), TWRC_SUCCESS);
-    if ((OneValueItem(support) & TWQC_RESET) == 0) continue;
-    std::vector<uint8_t> current, fallback;
+    const TW_UINT32 operations = OneValueItem(support);
+    if ((operations & TWQC_RESET) == 0) continue;
     ASSERT_EQ(Ask(id, MSG_RESET), TWRC_SUCCESS);
+    if ((operations & TWQC_GETCURRENT) == 0 || (operations & TWQC_GETDEFAULT) == 0) continue;
+    std::vector<uint8_t> current, fallback;
     ASSERT_EQ(Ask(id, MSG_GETCURRENT, &current), TWRC_SUCCESS);
     ASSERT_EQ(Ask(id, MSG_GETDEFAULT, &fallback), TWRC_SUCCESS);
     EXPECT_EQ(current, fallback);

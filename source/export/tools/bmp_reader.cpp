@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 #include "platform/little_endian.h"
 #include "platform/memory.h"
 

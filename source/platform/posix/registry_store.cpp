@@ -1,9 +1,7 @@
-// The Linux settings store: one machine-wide file in the registry export format.
+#include "platform/registry_file.h"
+
 #include <cstdlib>
 #include <fstream>
-
-#include "platform/registry_file.h"
-#include "platform/registry_store.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "platform/registry_store.h"
+#include "platform/registry_file.h"
 
 namespace {
 

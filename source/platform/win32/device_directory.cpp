@@ -3,7 +3,7 @@
 // SNAPSRC_DEVICES lists those ports, separated by ";" (e.g. "47210" or
 // "47210;47211"): each port is one device, in the order given. Without
 // SNAPSRC_DEVICES the camera channel talks to the camera's own driver instead
-// and this bus lists nothing.
+// and this bus is not asked.
 #include "platform/device_bus.h"
 
 #include <winsock2.h>
@@ -113,20 +113,8 @@ class LoopbackBus final : public DeviceBus {
   std::string ports_;
 };
 
-LoopbackBus loopback_bus;
-DeviceBus* installed_bus = nullptr;
-
 }  // namespace
-
-std::string DeviceDirectory() {
-  const char* ports = std::getenv("SNAPSRC_DEVICES");
-  return ports != nullptr ? std::string(ports) : std::string();
-}
 
 std::unique_ptr<DeviceBus> MakeDeviceDirectoryBus(const std::string& directory) {
   return std::make_unique<LoopbackBus>(directory);
 }
-
-void InstallDeviceBus(DeviceBus* bus) { installed_bus = bus; }
-
-DeviceBus& CurrentDeviceBus() { return installed_bus ? *installed_bus : loopback_bus; }

@@ -1,4 +1,4 @@
-#include "camera/whole_file.h"
+#include "platform/plain_files.h"
 
 #include <gtest/gtest.h>
 

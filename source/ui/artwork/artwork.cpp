@@ -1,4 +1,4 @@
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 
 #include <QPixmap>
 

@@ -14,7 +14,7 @@
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
-#include "ui/resources/artwork.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 

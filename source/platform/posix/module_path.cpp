@@ -10,3 +10,8 @@ std::string ModuleDirectory() {
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+void* ModuleBase() {
+  Dl_info info{};
+  return dladdr(reinterpret_cast<void*>(&ModuleBase), &info) != 0 ? info.dli_fbase : nullptr;
+}
