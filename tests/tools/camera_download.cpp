@@ -1,17 +1,22 @@
 // camera_download <folder>: opens the camera the platform's channel finds,
-// downloads every picture into a raw picture store and copies the store's
-// .bar files into <folder>. Built for Linux and for Windows alike, so that
-// the two builds' downloads from one simulated camera can be compared byte
-// for byte. Waits go to a virtual clock: the camera answers at once.
+// downloads every picture into a raw picture store, copies the store's .bar
+// files into <folder> and saves every photo there as JPEG and BMP and every
+// clip as AVI, through the imaging library beside this program. Built for
+// Linux and for Windows alike, so that the two builds' files from one
+// simulated camera can be compared byte for byte. Waits go to a virtual
+// clock: the camera answers at once.
 #include <cstdio>
 #include <string>
 
 #include "camera/camera_commands.h"
 #include "camera/download.h"
+#include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "platform/plain_files.h"
+#include "export/clip_export.h"
+#include "export/photo_export.h"
 #include "platform/memory.h"
+#include "platform/plain_files.h"
 #include "platform/virtual_clock.h"
 
 namespace {
@@ -29,6 +34,28 @@ bool CopyPicture(int record, const std::string& folder) {
   }
   FreeBlock(block);
   return copied;
+}
+
+// Every photo as photoNNN.jpg and photoNNN.bmp, every clip as videoNNN.avi;
+// returns the files written.
+int SavePictures(const std::string& folder) {
+  LoadImagingLibrary();
+  int written = 0;
+  char name[32];
+  for (int r = 0; r < picture_table.picture_count; ++r) {
+    const PictureRecord& record = picture_table.records[r];
+    picture_table.current_picture = r;
+    if (record.kind == kPicturePhoto) {
+      std::snprintf(name, sizeof name, "/photo%03d", r);
+      written += SaveCurrentPhoto(folder + name + ".jpg", SaveType::kJpeg) ? 1 : 0;
+      written += SaveCurrentPhoto(folder + name + ".bmp", SaveType::kBmp) ? 1 : 0;
+    } else if (record.kind == kPictureClipStart) {
+      std::snprintf(name, sizeof name, "/video%03d.avi", r);
+      written += SaveClip(r, ClipFrameCount(r), folder + name) ? 1 : 0;
+    }
+  }
+  UnloadImagingLibrary();
+  return written;
 }
 
 }  // namespace
@@ -57,7 +84,8 @@ int main(int argc, char** argv) {
   }
   int copied = 0;
   for (int r = 0; r < picture_table.picture_count; ++r) copied += CopyPicture(r, argv[1]) ? 1 : 0;
+  const int saved = SavePictures(argv[1]);
   DeletePictureStore();
-  std::printf("%d of %d pictures\n", copied, picture_table.picture_count);
-  return copied == picture_table.picture_count ? 0 : 1;
+  std::printf("%d of %d pictures, %d photo and clip files\n", copied, picture_table.picture_count, saved);
+  return copied == picture_table.picture_count && saved > 0 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One simulated camera, two downloads: the Linux build's camera_download over
 # simcam's Unix socket and the Windows build's under Wine over its loopback
-# TCP port. Every .bar file must come out byte for byte the same.
+# TCP port. Every .bar file, and every photo saved as JPEG and BMP and clip
+# saved as AVI from them, must come out byte for byte the same.
 # Usage: compare_downloads.sh <linux bin> <windows bin> <wine-run> <work folder>
 # Exits 77 (skipped) when the Linux build is not there.
 set -euo pipefail
@@ -30,7 +31,10 @@ SNAPSRC_DEVICES="$work/devices" SNAPSRC_UNATTENDED="$work/linux-boxes.log" TMPDI
 SNAPSRC_DEVICES="$port" SNAPSRC_UNATTENDED="Z:$work/windows-boxes.log" \
   "$wine_run" "$windows_bin/camera_download.exe" "Z:$work/windows"
 
-count=$(find "$work/linux" -name '*.bar' | wc -l)
-[ "$count" -gt 0 ] || { echo "the Linux download stored nothing"; exit 1; }
+for kind in bar jpg bmp avi; do
+  count=$(find "$work/linux" -name "*.$kind" | wc -l)
+  [ "$count" -gt 0 ] || { echo "the Linux build wrote no .$kind file"; exit 1; }
+  echo "$count .$kind files"
+done
 diff -r "$work/linux" "$work/windows"
-echo "$count .bar files, byte for byte the same"
+echo "every file byte for byte the same"
