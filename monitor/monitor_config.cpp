@@ -2,8 +2,8 @@
 
 #include "monitor/profile_reader.h"
 
-std::string ConfigPathFor(std::string_view program_path) {
-  size_t name_start = program_path.rfind('/');
+std::string ConfigPathFor(std::string_view program_path, std::string_view separators) {
+  size_t name_start = program_path.find_last_of(separators);
   name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
   size_t dot = program_path.rfind('.');
   std::string path(program_path);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr char kMonitorSection[] = "usb";
 inline constexpr char kItemKey[] = "Item0";
@@ -23,13 +24,20 @@ struct MonitorConfig {
 
 // The configuration file of the program at `program_path`: the extension of the
 // file name replaced by ".ini", or ".ini" appended when the name has none. A
-// dot in a folder name or leading a file name starts no extension.
-std::string ConfigPathFor(std::string_view program_path);
+// dot in a folder name or leading a file name starts no extension. Folders end
+// at any of `separators` ("\\/" for Windows paths).
+std::string ConfigPathFor(std::string_view program_path, std::string_view separators = "/");
 
 // The configuration held by the text of the file (nullopt: no file), with the
 // defaults for what it lacks and values cut to their buffers.
 MonitorConfig ParseMonitorConfig(std::optional<std::string_view> file_text);
 
-// Reads the file beside the program once; a missing or unreadable file gives
-// the defaults.
-MonitorConfig LoadMonitorConfig(std::string_view program_path);
+// The system's plugwatch.ini, read when there is none beside the program.
+std::string SystemConfigPath();
+
+// Reads the file beside the program once, or `system_path` when there is none
+// beside it; without either the defaults hold. A file that cannot be read
+// gives the defaults too, and every problem with it lands in `problems`, one
+// message each that names the file.
+MonitorConfig LoadMonitorConfig(std::string_view program_path, const std::string& system_path,
+                                std::vector<std::string>* problems);

@@ -14,6 +14,16 @@ enum MonitorCommand : uint16_t {
   MONCMD_DEVICE_REMOVED = 105,  // nothing
 };
 
+// What the monitor does with a command; anything else is ignored.
+enum class MonitorAction {
+  kNone,
+  kClose,         // close the monitor, which ends the program
+  kStartCommand,  // start the "Exec" command line
+};
+
+// The action for a command identifier, of which only the low 16 bits count.
+MonitorAction ActionForCommand(uint32_t identifier);
+
 struct PresenceState {
   bool present = false;  // the device was found by the last check
 };

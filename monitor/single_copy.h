@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-inline constexpr char kMonitorClass[] = "PLUGWATCH_CLASS";
-inline constexpr char kMonitorTitle[] = "Camera Monitor";
+#include "monitor/monitor_identity.h"
 
 struct MonitorPaths {
   std::string socket;

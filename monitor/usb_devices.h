@@ -1,4 +1,4 @@
-// The list of present USB devices, through libudev.
+// The list of present USB devices: libudev on Linux, SetupAPI on Windows.
 #pragma once
 
 #include <string_view>

@@ -10,8 +10,9 @@ packages=(
   clang libclang-rt-14-dev
   libjpeg62-turbo-dev libturbojpeg0-dev ffmpeg
   libudev-dev umockdev libumockdev-dev
-  sane-utils libsane-dev
+  sane-utils libsane-dev simple-scan
   xvfb xdotool
+  qt6-translations-l10n scdoc desktop-file-utils dpkg-dev file man-db
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests need on Debian 12: mingw-w64
-# (posix thread flavour), GoogleTest's sources, and Wine for 32- and 64-bit
-# programs (wine32 comes from the i386 architecture). Quiet and quick when
-# everything is already there.
+# (posix thread flavour), GoogleTest's sources, Wine for 32- and 64-bit
+# programs (wine32 comes from the i386 architecture), and NSIS for the
+# installer. Quiet and quick when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -10,6 +10,7 @@ packages=(
   googletest
   wine wine64 wine32:i386
   ninja-build cmake util-linux
+  nsis procps
 )
 
 missing=()

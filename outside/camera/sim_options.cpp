@@ -293,6 +293,10 @@ bool ParseSimCommandLine(int argc, const char* const* argv, SimCamOptions& optio
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
     if (arg.substr(0, 2) != "--") {
       *error = "unexpected argument \"" + std::string(arg) + "\"";
       return false;
@@ -408,5 +412,7 @@ Scenario file (--scenario FILE): the same settings, one per line as
   clip 160x120 frames=10
   photo 320x240 markers=damaged
   gone-after = 5
+
+  --help                 this text;  --version  the version
 )";
 }

@@ -21,6 +21,7 @@ struct SimCamOptions {
   int folder_width = 640;
   int folder_height = 480;
   bool help = false;
+  bool version = false;
 };
 
 // Applies one setting; false with a message when the key or value is wrong.

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     std::fputs(SimCamUsage().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("simcam (snapsrc) " SNAPSRC_VERSION);
+    return 0;
+  }
   FinishSimPictures(options);
   for (const std::string& folder : options.folders) {
     std::vector<std::string> skipped;

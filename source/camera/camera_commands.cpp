@@ -89,7 +89,7 @@ uint8_t ReadPictureParameter(uint8_t number) {
   return ReadResult();
 }
 
-int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20) {
+int64_t ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20) {
   const int w = ReadPictureParameter(CAMPARAM_WIDTH_LOW) + 256 * ReadPictureParameter(CAMPARAM_WIDTH_HIGH);
   const int h = ReadPictureParameter(CAMPARAM_HEIGHT_LOW) + 256 * ReadPictureParameter(CAMPARAM_HEIGHT_HIGH);
   const uint8_t p7 = ReadPictureParameter(CAMPARAM_MODE);
@@ -102,7 +102,7 @@ int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_
   if (kind != nullptr) *kind = k;
   if (param11_flag != nullptr) *param11_flag = flag;
   if (param20 != nullptr) *param20 = p20;
-  return w * h;
+  return static_cast<int64_t>(w) * h;
 }
 
 int CountCameraPictures(uint16_t* photos, uint16_t* clips) {
@@ -113,6 +113,7 @@ int CountCameraPictures(uint16_t* photos, uint16_t* clips) {
   for (int i = 0; i < n; ++i) {
     SelectPicture(i);
     const uint8_t kind = ReadPictureParameter(CAMPARAM_KIND);
+    camera_state.picture_kinds[i] = kind;
     if (kind == kPicturePhoto) ++p;
     if (kind == kPictureClipStart) ++c;
   }

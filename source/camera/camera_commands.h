@@ -6,12 +6,18 @@
 
 #include <cstdint>
 
+// SelectPicture takes one byte: the camera cannot name a picture beyond it.
+constexpr int kCameraIndexLimit = 256;
+
 struct CameraState {
   uint8_t camera_status = 0;  // 0: a camera without status support
   int camera_model = 0;       // camera_status & 0x1F: the settings key and the decoder's model
   int subst_check = 0;        // 255 when the camera asks for the substitution rule
   int enlarge_photos = 0;     // "QQ_ZOOM", read once per process at the first open
   bool enlarge_photos_read = false;
+  // Parameter 10 of each picture as the open counted it, by camera index:
+  // which pictures are items is known without reading anything more.
+  uint8_t picture_kinds[kCameraIndexLimit] = {};
 };
 
 extern CameraState camera_state;
@@ -27,8 +33,9 @@ void WaitCameraReady();
 void SelectPicture(int index);  // 256 and above send nothing
 // Parameter `number` of the picture selected last.
 uint8_t ReadPictureParameter(uint8_t number);
-// The picture selected last; returns width x height.
-int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20);
+// The picture selected last; returns width x height (up to 65535 x 65535, so
+// 64 bits wide).
+int64_t ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20);
 int CountCameraPictures(uint16_t* photos, uint16_t* clips);
 
 // The name a camera's friendly name must begin with: the "DeviceName"

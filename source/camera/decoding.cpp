@@ -149,8 +149,9 @@ void* DecodeItem(int k) {
   return bitmap;
 }
 
-void* MakeThumbnail(int k) {
-  void* decoded = DecodeItem(k);
+void* MakeThumbnail(int k) { return ThumbnailOf(DecodeItem(k)); }
+
+void* ThumbnailOf(void* decoded) {
   if (decoded == nullptr) return nullptr;
   void* thumbnail = NewScaledBitmap(decoded, kThumbnailWidth, kThumbnailHeight, ScalePixels);
   FreeBlock(decoded);

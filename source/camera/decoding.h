@@ -66,6 +66,8 @@ void* DecodeItem(int k);
 constexpr int kThumbnailWidth = 80;
 constexpr int kThumbnailHeight = 60;
 void* MakeThumbnail(int k);
+// The same of a decoded bitmap, which it takes ownership of; null for null.
+void* ThumbnailOf(void* decoded);
 
 // Scales 24-bit rows (3 x width bytes each) into a buffer of the target size.
 using PixelScaler = void (*)(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,

@@ -6,14 +6,11 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "abi/camera_wire.h"
+#include "camera/picture_fetch.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "platform/memory.h"
 
 namespace {
-
-// SelectPicture takes one byte; the camera cannot name a picture beyond it.
-constexpr int kCameraIndexLimit = 256;
 
 void SetFailure(DownloadFailure* failure, DownloadFailure value) {
   if (failure != nullptr) *failure = value;
@@ -36,57 +33,19 @@ enum class PictureResult { Skipped, Stored, Stop };
 // and its data into the record's file.
 PictureResult DownloadOne(int index, int record, int* subst_counter) {
   SelectPicture(index);
-  int width = 0, height = 0, mode = 0, kind = 0, param11_flag = 0, param20 = 0;
-  ReadPictureInfo(&width, &height, &mode, &kind, &param11_flag, &param20);
   // Neither a record nor a file: the next accepted picture takes the number.
-  if (!AcceptPictureSize(width, height)) return PictureResult::Skipped;
-
+  if (!ReadPictureRecord(record)) return PictureResult::Skipped;
   PictureRecord& r = picture_table.records[record];
-  r.record_size = kPictureRecordSize;
-  r.width = width;
-  r.height = height;
-  r.mode = StoredPictureMode(camera_state.camera_model, width, height, mode);
-  r.kind = kind;
-  r.param20 = param20;
-  r.param11_flag = param11_flag;
-  r.narrow = width < 352 ? 1 : 0;
-  r.half_height = width > 2 * height ? 1 : 0;
-  r.use_next = 0;
-  r.selected = 1;
-  r.buffer = nullptr;
-  r.adjust = nullptr;
 
-  // Models 2 and 3 sometimes deliver a clip frame whose data belongs to the
-  // next record; the running sum of size codes is how the firmware's own
-  // software tells which.
-  if (camera_state.subst_check != 0 && (camera_state.camera_model == 2 || camera_state.camera_model == 3)) {
-    *subst_counter += SubstitutionSizeCode(width, height);
-    if (kind != kPicturePhoto && (*subst_counter == 108 || *subst_counter == 109)) r.use_next = 1;
+  if (SubstitutionRuleOn()) {
+    *subst_counter += SubstitutionSizeCode(r.width, r.height);
+    r.use_next = TakesNextPictureData(r.kind, *subst_counter) ? 1 : 0;
   }
 
-  const std::size_t transfer = TransferSize(width, height);
-  void* block = AllocBlock(transfer);
   // Without a buffer the picture cannot be read; the ones after it would need
   // as much, so the download ends with what it has.
-  if (block == nullptr) return PictureResult::Stop;
-  r.buffer = block;
-  auto* data = static_cast<unsigned char*>(LockBlock(block));
-  // What the camera does not deliver stays zero (the block comes zero-filled),
-  // so a short read never puts stale memory into a file.
-  ReadCameraBlock(data, transfer);
-  const BarHeader header{static_cast<uint8_t>(param11_flag), static_cast<uint8_t>(param20),
-                         static_cast<uint8_t>(r.mode), width, height};
-  StorePicture(record, data, transfer, header);
-  UnlockBlock(block);
-  FreeBlock(block);
-  r.buffer = nullptr;
+  if (FetchPictureData(record) == FetchResult::NoBuffer) return PictureResult::Stop;
   return PictureResult::Stored;
-}
-
-void FinishWithCamera() {
-  CameraCommand(CAMCMD_MODE, 0);
-  WaitCameraReady();
-  ReleaseCamera();
 }
 
 // How the loop over the camera's pictures came to its end.

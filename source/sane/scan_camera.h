@@ -1,8 +1,12 @@
-// The camera behind the backend: the same channel, open sequence, download,
-// raw picture store and decoding as the data source, driven without a window.
-// One camera at a time, process-wide, like the layers below it.
+// The camera behind the backend: the same channel, camera open, download
+// steps, raw picture store and decoding as the data source, driven without a
+// window. An open does only the camera open (status, model, transfer mode and
+// the count with each picture's kind); each picture's parameters and data are
+// fetched when a scan first asks for them and kept in the store until the
+// close. One camera at a time, process-wide, like the layers below it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,32 +24,48 @@ struct ScanDevice {
 std::vector<ScanDevice> ListScanDevices();
 
 enum class ScanCameraResult {
-  Opened,     // the camera's pictures are in the store (possibly none)
+  Opened,     // the camera is open and its items known (possibly none)
   NoCamera,   // no such device, or it is not a usable camera
   NoLibrary,  // the imaging library or its decoder is missing
   NoStore,    // no private directory could be made for the pictures (TMPDIR not writable)
 };
 
-// Opens `device` (a name from ListScanDevices; "" for the first one),
-// downloads its pictures into a new raw picture store and lets the camera go
-// again. A camera holding no pictures, or gone before the first arrived,
-// still opens, with no items. On every other result nothing is left behind.
+// Opens `device` (a name from ListScanDevices; "" for the first one) and
+// keeps the camera in transfer mode until CloseScanCamera. A camera holding
+// no pictures still opens, with no items. On every other result nothing is
+// left behind.
 ScanCameraResult OpenScanCamera(const std::string& device);
 
 // The camera's "QQ_ZOOM" setting as the open found it: where the enlarge
 // option starts.
 bool EnlargeByDefault();
 
-// Removes the store and forgets the pictures.
+// Lets the camera go (back to normal mode), removes the store and forgets
+// the pictures.
 void CloseScanCamera();
 
-// Photos and clips the open camera delivered.
+// Photos and clips among the camera's pictures, as its count said.
 int ScanItemCount();
 
-// The size the frame of `item` (0-based) will have under `values`;
-// 0 x 0 for no item.
+enum class ItemFetch {
+  Ready,       // what was asked for is in the table (and the store)
+  Unaccepted,  // the camera holds the picture in a size the decoding does not take
+  Failed,      // the camera went away or could not deliver it; nothing else is lost
+  NoMemory,    // no transfer buffer for it
+  Cancelled,   // `cancel` was set before it was complete
+};
+
+// Reads what `item` (0-based) needs into the picture table: its parameters,
+// and those of the pictures the substitution rule of models 2 and 3 must
+// count before a clip; `with_data` also fetches its data into the store (and
+// the next picture's, when the rule gives the clip that one's data). What is
+// fetched stays until the close, so asking again costs nothing.
+ItemFetch FetchScanItem(int item, bool with_data, const std::atomic<bool>& cancel);
+
+// The size the frame of `item` will have under `values`, once its parameters
+// are fetched; 0 x 0 before that or for no item.
 FrameSize PlannedFrameSize(int item, const ScanOptionValues& values);
 
-// Develops `item` as the data source transfers it (or its thumbnail for a
-// preview) into top-down RGB rows. False when it cannot be decoded.
+// Develops fetched `item` as the data source transfers it (or its thumbnail
+// for a preview) into top-down RGB rows. False when it cannot be decoded.
 bool DecodeScanItem(int item, const ScanOptionValues& values, std::vector<uint8_t>* rows, FrameSize* size);

@@ -1,17 +1,23 @@
-// The backend's options as every scanning program shows them: which picture,
-// the whole camera like a document feeder, the thumbnail, enlargement and the
-// three adjustments of the decoding. The descriptors are data; a control is a
-// plain rule over the values one open camera keeps.
+// The backend's options as every scanning program shows them: SANE's
+// well-known ones where they exist (mode, source, resolution, preview), so
+// that programs which know only those still reach every picture, then which
+// picture, enlargement and the three adjustments of the decoding. The
+// descriptors are data; a control is a plain rule over the values one open
+// camera keeps.
 #pragma once
 
 #include <sane/sane.h>
 
 enum ScanOption : int {
   kOptionCount = 0,  // SANE's option 0: how many options there are
+  kOptionModeGroup,
+  kOptionMode,
+  kOptionSource,
+  kOptionResolution,
+  kOptionPreview,
   kOptionPictureGroup,
   kOptionPicture,
-  kOptionBatchAll,
-  kOptionPreview,
+  kOptionBatchAll,  // the feeder under its older name: yes is the feeder, no the flatbed
   kOptionEnlarge,
   kOptionAdjustmentGroup,
   kOptionBrightness,
@@ -22,13 +28,25 @@ enum ScanOption : int {
 
 enum class ScanQuality { Normal, High };
 
+// Flatbed: the one item `picture` chooses. Feeder: every item in turn, like
+// the pages of a document feeder.
+enum class ScanSource { Flatbed, Feeder };
+
+// The names frontends look for.
+constexpr char kSourceFlatbed[] = "Flatbed";
+constexpr char kSourceFeeder[] = "Automatic Document Feeder";
+
+// The camera takes each picture at its own size; the resolution only tells
+// programs that lay pictures out on a page how large to show them.
+constexpr SANE_Int kPictureResolution = 72;
+
 // Percent values the decoding takes for each quality.
 constexpr int kNormalQualityPercent = 100;
 constexpr int kHighQualityPercent = 125;
 
 struct ScanOptionValues {
   int picture = 1;  // the item to deliver, counted from 1
-  bool batch_all = false;
+  ScanSource source = ScanSource::Flatbed;
   bool preview = false;
   bool enlarge = false;
   int brightness = 100;
@@ -48,11 +66,15 @@ struct ScanOptionTable {
 void BuildScanOptions(ScanOptionTable& table, int item_count);
 
 // SANE's control_option over one camera's values. Out-of-range numbers,
-// booleans other than SANE_TRUE/SANE_FALSE and unknown strings are refused
-// with SANE_STATUS_INVAL and change nothing; nothing is automatic. `info`,
-// when given, gets SANE_INFO_RELOAD_PARAMS for the options that change the
-// frame.
+// booleans other than SANE_TRUE/SANE_FALSE, unknown strings and read-only
+// options are refused with SANE_STATUS_INVAL and change nothing; nothing is
+// automatic. `info`, when given, gets SANE_INFO_RELOAD_PARAMS for the options
+// that change the frame, and SANE_INFO_RELOAD_OPTIONS when another option's
+// value changed with it (source and batch-all).
 SANE_Status ControlScanOption(const ScanOptionTable& table, ScanOptionValues& values, int option,
                               SANE_Action action, void* value, SANE_Int* info);
 
 int QualityPercent(ScanQuality quality);
+
+// True for the options that choose which pictures a batch delivers.
+bool ChoosesPictures(int option);

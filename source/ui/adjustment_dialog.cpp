@@ -28,6 +28,17 @@
 
 namespace {
 
+// A Windows check box or radio button takes a click anywhere in its control
+// rectangle; Qt's only on the mark and the text.
+template <typename Button>
+class WholeRectButton final : public Button {
+ public:
+  WholeRectButton(const QString& text, QWidget* parent) : Button(text, parent) {}
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QFont DialogFont() {
@@ -144,8 +155,8 @@ class AdjustmentDialog final : public QDialog {
       case ControlKind::kCheckBox:
       case ControlKind::kRadioButton: {
         QAbstractButton* button = control.kind == ControlKind::kCheckBox
-                                      ? static_cast<QAbstractButton*>(new QCheckBox(text, this))
-                                      : new QRadioButton(text, this);
+                                      ? static_cast<QAbstractButton*>(new WholeRectButton<QCheckBox>(text, this))
+                                      : new WholeRectButton<QRadioButton>(text, this);
         const int id = control.id;
         // Only the user's clicks are commands; Refresh sets marks quietly.
         connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });

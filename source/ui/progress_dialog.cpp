@@ -1,30 +1,31 @@
 // The progress dialog as a Qt window: a thin shell over progress_layout, which
 // holds its counting and its template.
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <string>
 
 #include "platform/qt/qt_host.h"
+#include "resources/artwork_table.h"
 #include "resources/language_state.h"
 #include "resources/strings.h"
 #include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 
-// Stands in for icon resource 404 until the source's own artwork is drawn.
-QIcon ProgressIcon() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation); }
+QIcon ProgressIcon() { return QIcon(QPixmap::fromImage(LoadArtwork(kProgressIcon))); }
 
 // A modeless dialog without a caption. Nothing in it answers the user: Escape
 // and the window manager's close leave it up, as the opener owns its life.

@@ -102,7 +102,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
   hand_ = LoadHandCursor();
   clip_marker_ = LoadArtwork(kClipMarker).convertToFormat(QImage::Format_RGB32);
   const QImage skin = LoadArtwork(kSkinBitmap);
-  SkinImageRectangles(skin, &shape_);
+  shape_ = SkinShape();
   pattern_ = LoadArtwork(kPatternBitmap).convertToFormat(QImage::Format_RGB32);
   skin_ = QPixmap::fromImage(skin.convertToFormat(QImage::Format_RGB32));
 

@@ -246,6 +246,19 @@ TEST_F(OpenCameraTest, PictureInfoReadsKindOnlyWhenParameterSevenSaysItIsValid) 
   EXPECT_EQ(flag, 0);
 }
 
+TEST_F(OpenCameraTest, PictureInfoOfTheLargestSizesACameraCanAnnounceDoesNotOverflow) {
+  SimCamConfig config;
+  SimPicture huge;
+  huge.width = 65535;
+  huge.height = 65535;
+  config.pictures = {huge};
+  Serve(config);
+  ASSERT_TRUE(OpenCamera(nullptr));
+  int w, h, mode, kind, flag, p20;
+  SelectPicture(0);
+  EXPECT_EQ(ReadPictureInfo(&w, &h, &mode, &kind, &flag, &p20), int64_t{65535} * 65535);
+}
+
 TEST_F(OpenCameraTest, SelectingBeyondTheCamerasRangeSendsNothing) {
   SimCamServer& cam = Serve(SmallCamera());
   ASSERT_TRUE(OpenCamera(nullptr));

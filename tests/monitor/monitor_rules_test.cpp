@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "monitor/command_line.h"
+#include "monitor/config_check.h"
 #include "monitor/monitor_arguments.h"
 #include "monitor/monitor_config.h"
 #include "monitor/presence.h"
@@ -109,6 +110,28 @@ TEST(MonitorConfig, DefaultsForWhatTheFileLacks) {
   EXPECT_EQ(long_values.exec, std::string(259, 'e'));
 }
 
+TEST(MonitorConfig, ProblemsToldToTheWriter) {
+  using Told = std::vector<std::string>;
+  struct {
+    std::string text;
+    Told told;
+  } cases[] = {
+      {"[usb]\nItem0=KX3300A\nExec=/usr/bin/snapgrab KX3300\n", {}},
+      {"\xEF\xBB\xBF; comment\n# another\n\n[Other]\nAny=thing\n[USB]\r\n item0 = x \r\n", {}},
+      {"", {"no [usb] section"}},
+      {"Item0=x\n", {"no [usb] section"}},
+      {"[usb]\nExce=/bin/true\n", {"line 2: unknown key \"Exce\" in [usb] (the keys are Item0 and Exec)"}},
+      {"[usb]\njust words\n[usb\n", {"line 2: neither [section] nor key=value", "line 3: section name without ']'",
+                                       "line 3: a second [usb] section, which is not read"}},
+      {"[usb]\n" + std::string("\x01=\n"), {"line 2: unknown key \"?\" in [usb] (the keys are Item0 and Exec)"}},
+      {"[usb]\na\nb\nc\nd\ne\nf\ng\n",
+       {"line 2: neither [section] nor key=value", "line 3: neither [section] nor key=value",
+        "line 4: neither [section] nor key=value", "line 5: neither [section] nor key=value",
+        "line 6: neither [section] nor key=value", "and 2 more"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckMonitorConfigText(c.text), c.told) << c.text;
+}
+
 TEST(MonitorConfig, PathBesideTheProgram) {
   struct {
     const char* program;
@@ -124,6 +147,17 @@ TEST(MonitorConfig, PathBesideTheProgram) {
       {"plugwatch.exe", "plugwatch.ini"},
   };
   for (const auto& c : cases) EXPECT_EQ(ConfigPathFor(c.program), c.config) << c.program;
+
+  struct {
+    const char* program;
+    const char* config;
+  } windows_cases[] = {
+      {"C:\\Program Files\\snapsrc\\plugwatch.exe", "C:\\Program Files\\snapsrc\\plugwatch.ini"},
+      {"C:\\kx.d\\plugwatch", "C:\\kx.d\\plugwatch.ini"},
+      {"C:\\kx.d/plug.watch.exe", "C:\\kx.d/plug.watch.ini"},
+      {"\\\\server\\share.x\\plugwatch.exe", "\\\\server\\share.x\\plugwatch.ini"},
+  };
+  for (const auto& c : windows_cases) EXPECT_EQ(ConfigPathFor(c.program, "\\/"), c.config) << c.program;
 }
 
 TEST(CommandLine, SplitsLikeAShell) {
@@ -156,6 +190,28 @@ TEST(Arguments, ExitIsTheWholeArgumentInAnyCase) {
   }
 }
 
+TEST(Arguments, HelpAndVersionAnywhereOtherWordsIgnored) {
+  using Args = std::vector<std::string_view>;
+  EXPECT_TRUE(ParseMonitorArguments(Args{"--help"}).help);
+  EXPECT_TRUE(ParseMonitorArguments(Args{"-h"}).help);
+  EXPECT_TRUE(ParseMonitorArguments(Args{"now", "--version"}).version);
+  for (Args args : {Args{}, Args{"--frobnicate"}, Args{"help"}, Args{"--HELP"}, Args{"exit"}}) {
+    MonitorArguments parsed = ParseMonitorArguments(args);
+    EXPECT_FALSE(parsed.help || parsed.version);
+  }
+  EXPECT_NE(MonitorUsage("/etc/snapsrc/plugwatch.ini").find("/etc/snapsrc/plugwatch.ini"), std::string::npos);
+}
+
+TEST(Arguments, WindowsArgumentTextIsExitOnlyWhole) {
+  for (const char* text : {"exit", "EXIT", "Exit"}) EXPECT_TRUE(ParseMonitorArgumentText(text).exit) << text;
+  for (const char* text : {"", "exit ", "exit now", "\"exit\"", "exits"}) {
+    EXPECT_FALSE(ParseMonitorArgumentText(text).exit) << text;
+  }
+  MonitorArguments set = ParseMonitorArgumentText("--check-interval-ms=25 \"--check-log=C:\\a b\\log\"");
+  EXPECT_EQ(set.check_interval_ms, 25);
+  EXPECT_EQ(set.check_log, "C:\\a b\\log");
+}
+
 TEST(Arguments, HiddenTestOptions) {
   MonitorArguments plain = ParseMonitorArguments({});
   EXPECT_EQ(plain.check_interval_ms, 2000);
@@ -186,6 +242,19 @@ TEST(Presence, StartsOncePerArrival) {
     EXPECT_EQ(UpdatePresence(state, step.found), step.command);
     EXPECT_EQ(state.present, step.found);
   }
+}
+
+TEST(Presence, CommandsCountTheirLowSixteenBits) {
+  const struct {
+    uint32_t identifier;
+    MonitorAction action;
+  } cases[] = {
+      {102, MonitorAction::kClose},          {103, MonitorAction::kClose},
+      {0x00010066, MonitorAction::kClose},   {104, MonitorAction::kStartCommand},
+      {0xFFFF0068, MonitorAction::kStartCommand}, {105, MonitorAction::kNone},
+      {101, MonitorAction::kNone},           {0x00660000, MonitorAction::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ActionForCommand(c.identifier), c.action) << c.identifier;
 }
 
 TEST(Presence, DescriptionPrefixMatch) {

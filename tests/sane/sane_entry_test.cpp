@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "abi/camera_wire.h"
+#include "camera/decoding.h"
+#include "camera/download.h"
+#include "camera/imaging_library.h"
+#include "camera/picture_store.h"
 #include "camera_fixture.h"
+#include "platform/memory.h"
+#include "sane/scan_frame.h"
 #include "sane/scan_options.h"
 #include "sane_entry_points.h"
 
@@ -46,6 +53,26 @@ class SaneEntryTest : public CameraFixture {
 
   SANE_Status SetWord(SANE_Handle h, int option, SANE_Word value) {
     return sane_snapsrc_control_option(h, option, SANE_ACTION_SET_VALUE, &value, nullptr);
+  }
+
+  SANE_Status SetSource(SANE_Handle h, const char* source) {
+    char value[32] = {};
+    std::strncpy(value, source, sizeof value - 1);
+    return sane_snapsrc_control_option(h, kOptionSource, SANE_ACTION_SET_VALUE, value, nullptr);
+  }
+
+  // Starts a scan and reads it whole; the frame's width, or the start's status
+  // negated when it did not start.
+  int Scan(SANE_Handle h) {
+    const SANE_Status status = sane_snapsrc_start(h);
+    if (status != SANE_STATUS_GOOD) return -static_cast<int>(status);
+    SANE_Parameters p{};
+    sane_snapsrc_get_parameters(h, &p);
+    SANE_Status end;
+    const std::vector<uint8_t> frame = ReadFrame(h, 65536, &end);
+    EXPECT_EQ(end, SANE_STATUS_EOF);
+    EXPECT_EQ(frame.size(), static_cast<std::size_t>(p.bytes_per_line) * p.lines);
+    return p.pixels_per_line;
   }
 
   // Reads the running frame in pieces of `chunk` bytes up to its end.
@@ -127,6 +154,8 @@ TEST_F(SaneEntryTest, EveryOptionCombinationDeliversExactlyWhatItAnnounces) {
     EXPECT_EQ(end, SANE_STATUS_EOF);
     EXPECT_EQ(frame.size(), static_cast<std::size_t>(during.bytes_per_line) * during.lines);
     EXPECT_EQ(during.bytes_per_line, 3 * c.width);
+    // The batch's end, as every frontend says it.
+    sane_snapsrc_cancel(h);
   }
   sane_snapsrc_close(h);
   EXPECT_EQ(EntriesIn(tmp_), 0);
@@ -199,8 +228,167 @@ TEST_F(SaneEntryTest, ABatchEndsWithNoDocumentsAndAnEmptyCameraHasNone) {
   ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
   EXPECT_EQ(sane_snapsrc_start(h), SANE_STATUS_NO_DOCS);
   sane_snapsrc_close(h);
-  EXPECT_EQ(sane_snapsrc_open("nothing", &h), SANE_STATUS_INVAL);
+  EXPECT_EQ(sane_snapsrc_open("nothing", &h), SANE_STATUS_IO_ERROR);
   EXPECT_EQ(sane_snapsrc_open("../cam0", &h), SANE_STATUS_INVAL);
+}
+
+constexpr int kNoDocs = -static_cast<int>(SANE_STATUS_NO_DOCS);
+constexpr int kCancelled = -static_cast<int>(SANE_STATUS_CANCELLED);
+constexpr int kIoError = -static_cast<int>(SANE_STATUS_IO_ERROR);
+
+TEST_F(SaneEntryTest, AnOpenReadsNoPictureAndAScanFetchesOnlyItsOwnOnce) {
+  std::vector<SimPicture> pictures = {MakePhoto(160, 120, 3)};
+  for (const SimPicture& frame : MakeClip(88, 72, 3, 4)) pictures.push_back(frame);
+  pictures.push_back(MakePhoto(176, 144, 5));
+  pictures.push_back(MakePhoto(352, 288, 6));
+  SimCamServer& camera = Serve(Camera(pictures));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  // The count read each picture's kind and nothing more.
+  EXPECT_EQ(camera.Stats().pictures_delivered, 0);
+  EXPECT_EQ(Count(camera.Stats().commands, CAMCMD_SELECT), 6);
+  EXPECT_EQ(sane_snapsrc_get_option_descriptor(h, kOptionPicture)->constraint.range->max, 4);
+
+  ASSERT_EQ(SetWord(h, kOptionPicture, 4), SANE_STATUS_GOOD);
+  SANE_Parameters planned{};
+  ASSERT_EQ(sane_snapsrc_get_parameters(h, &planned), SANE_STATUS_GOOD);
+  EXPECT_EQ(planned.pixels_per_line, 352);
+  EXPECT_EQ(camera.Stats().pictures_delivered, 0) << "parameters are no data";
+  EXPECT_EQ(Scan(h), 352);
+  EXPECT_EQ(camera.Stats().pictures_delivered, 1);
+  EXPECT_EQ(Count(camera.Stats().commands, CAMCMD_SELECT), 7) << "the picture is selected once";
+  EXPECT_EQ(Scan(h), kNoDocs) << "one picture a batch from the flatbed";
+
+  // A new batch, and a preview, of the picture already fetched cost nothing.
+  sane_snapsrc_cancel(h);
+  EXPECT_EQ(Scan(h), 352);
+  sane_snapsrc_cancel(h);
+  ASSERT_EQ(SetWord(h, kOptionPreview, SANE_TRUE), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), 80);
+  EXPECT_EQ(camera.Stats().pictures_delivered, 1);
+
+  // A clip is its first frame: that frame alone is fetched.
+  sane_snapsrc_cancel(h);
+  ASSERT_EQ(SetWord(h, kOptionPreview, SANE_FALSE), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetWord(h, kOptionPicture, 2), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), 88);
+  EXPECT_EQ(camera.Stats().pictures_delivered, 2);
+  sane_snapsrc_close(h);
+  EXPECT_EQ(camera.Stats().mode, 0) << "the camera is back in normal mode";
+  EXPECT_EQ(EntriesIn(tmp_), 0);
+}
+
+TEST_F(SaneEntryTest, FeederBatchesEndAndACancelStopsThem) {
+  Serve(Camera({MakePhoto(88, 72, 3), MakePhoto(160, 120, 4), MakePhoto(176, 144, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  std::vector<int> got;
+  for (int i = 0; i < 4; ++i) got.push_back(Scan(h));
+  EXPECT_EQ(got, (std::vector<int>{88, 160, 176, kNoDocs}));
+
+  // Stopped between two pages (scanimage's first Ctrl+C): the next start
+  // says so instead of going on; the one after begins a new batch.
+  got.clear();
+  got.push_back(Scan(h));
+  sane_snapsrc_cancel(h);
+  got.push_back(Scan(h));
+  got.push_back(Scan(h));
+  EXPECT_EQ(got, (std::vector<int>{88, kCancelled, 88}));
+
+  // Stopped in the middle of a frame: the frame ends there.
+  ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+  SANE_Byte byte = 0;
+  SANE_Int length = 0;
+  EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_GOOD);
+  sane_snapsrc_cancel(h);
+  EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_CANCELLED);
+  EXPECT_EQ(Scan(h), 88);
+
+  // Setting the source again to what it is leaves the batch where it was.
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), 160);
+  ASSERT_EQ(SetSource(h, "Flatbed"), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), 88);
+  sane_snapsrc_close(h);
+}
+
+TEST_F(SaneEntryTest, ACameraGoneMidPictureLosesOnlyThatPicture) {
+  SimCamConfig config = Camera({MakePhoto(88, 72, 3), MakePhoto(160, 120, 4), MakePhoto(176, 144, 5)});
+  config.gone_after = 2;
+  Serve(config);
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  std::vector<int> got;
+  for (int i = 0; i < 4; ++i) got.push_back(Scan(h));
+  EXPECT_EQ(got, (std::vector<int>{88, kIoError, kIoError, kNoDocs}));
+  // What arrived before stays deliverable.
+  ASSERT_EQ(SetSource(h, "Flatbed"), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), 88);
+  sane_snapsrc_close(h);
+  EXPECT_EQ(EntriesIn(tmp_), 0);
+}
+
+TEST_F(SaneEntryTest, APictureOfASizeTheDecodingDoesNotTakeIsPassedOver) {
+  // The camera's count says three photos; which sizes they have is known only
+  // once each is fetched, so the numbers are the camera's own.
+  Serve(Camera({MakePhoto(160, 120, 3), MakePhoto(800, 600, 4), MakePhoto(88, 72, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetWord(h, kOptionPicture, 2), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), kIoError);
+  sane_snapsrc_cancel(h);
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  std::vector<int> got;
+  for (int i = 0; i < 3; ++i) got.push_back(Scan(h));
+  EXPECT_EQ(got, (std::vector<int>{160, 88, kNoDocs}));
+  sane_snapsrc_close(h);
+}
+
+// The data source's transfer of `item` from the same camera, downloaded whole.
+std::vector<uint8_t> SourceTransfer(int item) {
+  std::vector<uint8_t> rows;
+  ResetPictureStore();
+  if (!CreatePictureStore()) return rows;
+  LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
+  if (OpenCamera(nullptr) && DownloadPictures(nullptr, nullptr)) {
+    picture_table.current_picture = FindItem(item, nullptr);
+    void* bitmap = UpscalePicture(DecodeCurrentPicture());
+    FrameSize size;
+    RgbRowsFromBitmap(bitmap, BlockSize(bitmap), &rows, &size);
+    FreeBlock(bitmap);
+  }
+  UnloadImagingLibrary();
+  DeletePictureStore();
+  return rows;
+}
+
+TEST_F(SaneEntryTest, SubstitutedClipsAreWhatTheSourceTransfers) {
+  // Model 2 with the substitution check: thirteen 352 x 288 photos bring the
+  // running sum to 104, so the half-height clip after them reaches 108 and
+  // takes its picture from its next frame.
+  SimCamConfig config;
+  config.status = 0x22;
+  config.subst = 1;
+  for (int i = 0; i < 13; ++i) config.pictures.push_back(MakePhoto(352, 288, 10 + i));
+  for (const SimPicture& frame : MakeClip(352, 144, 3, 40)) config.pictures.push_back(frame);
+  config.pictures.push_back(MakePhoto(160, 120, 50));
+  SimCamServer& camera = Serve(config);
+
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetWord(h, kOptionPicture, 14), SANE_STATUS_GOOD);
+  ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+  SANE_Status end;
+  const std::vector<uint8_t> clip = ReadFrame(h, 65536, &end);
+  // The rule needed every size before the clip, and the two frames' data.
+  EXPECT_EQ(camera.Stats().pictures_delivered, 2);
+  sane_snapsrc_close(h);
+
+  const std::vector<uint8_t> expected = SourceTransfer(13);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(clip == expected) << "the clip differs from the data source's";
 }
 
 }  // namespace

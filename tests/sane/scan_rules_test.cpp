@@ -2,6 +2,7 @@
 // parameters and rows, the reader's pieces and the order of a batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -44,14 +45,28 @@ TEST(ScanOptionsTest, TableDescribesEveryOptionForFrontends) {
     EXPECT_GT(std::strlen(d.desc), 10u) << i;
     if (d.type == SANE_TYPE_GROUP) continue;
     EXPECT_TRUE(names.insert(d.name).second) << d.name;
-    EXPECT_TRUE(SANE_OPTION_IS_SETTABLE(d.cap)) << d.name;
-    EXPECT_EQ(d.size, d.type == SANE_TYPE_STRING ? 7 : static_cast<SANE_Int>(sizeof(SANE_Word))) << d.name;
+    // Only the resolution is there to be read.
+    EXPECT_EQ(SANE_OPTION_IS_SETTABLE(d.cap), i != kOptionResolution) << d.name;
+    if (d.type == SANE_TYPE_STRING) {
+      // Room for the longest name of the list.
+      std::size_t longest = 0;
+      for (const SANE_String_Const* s = d.constraint.string_list; *s != nullptr; ++s) {
+        longest = std::max(longest, std::strlen(*s));
+      }
+      EXPECT_EQ(d.size, static_cast<SANE_Int>(longest + 1)) << d.name;
+    } else {
+      EXPECT_EQ(d.size, static_cast<SANE_Int>(sizeof(SANE_Word))) << d.name;
+    }
   }
-  EXPECT_EQ(names, (std::set<std::string>{"picture", "batch-all", "preview", "enlarge", "brightness", "contrast",
-                                          "quality"}));
+  EXPECT_EQ(names, (std::set<std::string>{"mode", "source", "resolution", "preview", "picture", "batch-all",
+                                          "enlarge", "brightness", "contrast", "quality"}));
   EXPECT_EQ(table.descriptors[kOptionPicture].constraint.range->max, 9);
   EXPECT_EQ(table.descriptors[kOptionBrightness].unit, SANE_UNIT_PERCENT);
-  EXPECT_EQ(table.descriptors[kOptionQuality].constraint_type, SANE_CONSTRAINT_STRING_LIST);
+  EXPECT_EQ(table.descriptors[kOptionResolution].unit, SANE_UNIT_DPI);
+  EXPECT_EQ(GetWord(table, values, kOptionResolution), 72);
+  EXPECT_STREQ(table.descriptors[kOptionSource].constraint.string_list[0], "Flatbed");
+  EXPECT_STREQ(table.descriptors[kOptionSource].constraint.string_list[1], "Automatic Document Feeder");
+  EXPECT_STREQ(table.descriptors[kOptionMode].constraint.string_list[0], "Color");
 
   // No pictures still leaves a valid picture value to show.
   BuildScanOptions(table, 0);
@@ -60,39 +75,71 @@ TEST(ScanOptionsTest, TableDescribesEveryOptionForFrontends) {
 }
 
 TEST(ScanOptionsTest, ControlsAcceptTheirConstraintAndRefuseTheRestUnchanged) {
+  constexpr SANE_Int kParams = SANE_INFO_RELOAD_PARAMS;
+  constexpr SANE_Int kBoth = SANE_INFO_RELOAD_PARAMS | SANE_INFO_RELOAD_OPTIONS;
   struct Case {
     int option;
     SANE_Word value;
     SANE_Status status;
-    bool reloads;
+    SANE_Int info;
   };
   const Case cases[] = {
-      {kOptionPicture, 1, SANE_STATUS_GOOD, true},       {kOptionPicture, 5, SANE_STATUS_GOOD, true},
-      {kOptionPicture, 0, SANE_STATUS_INVAL, false},     {kOptionPicture, 6, SANE_STATUS_INVAL, false},
-      {kOptionBatchAll, SANE_TRUE, SANE_STATUS_GOOD, true}, {kOptionBatchAll, 2, SANE_STATUS_INVAL, false},
-      {kOptionPreview, SANE_TRUE, SANE_STATUS_GOOD, true},  {kOptionPreview, -1, SANE_STATUS_INVAL, false},
-      {kOptionEnlarge, SANE_TRUE, SANE_STATUS_GOOD, true},  {kOptionEnlarge, 7, SANE_STATUS_INVAL, false},
-      {kOptionBrightness, 0, SANE_STATUS_GOOD, false},   {kOptionBrightness, 200, SANE_STATUS_GOOD, false},
-      {kOptionBrightness, 201, SANE_STATUS_INVAL, false}, {kOptionContrast, -1, SANE_STATUS_INVAL, false},
-      {kOptionContrast, 150, SANE_STATUS_GOOD, false},   {kOptionCount, 3, SANE_STATUS_INVAL, false},
-      {kOptionPictureGroup, 0, SANE_STATUS_INVAL, false}, {kOptionTotal, 0, SANE_STATUS_INVAL, false},
-      {-1, 0, SANE_STATUS_INVAL, false},
+      {kOptionPicture, 1, SANE_STATUS_GOOD, kParams},       {kOptionPicture, 5, SANE_STATUS_GOOD, kParams},
+      {kOptionPicture, 0, SANE_STATUS_INVAL, 0},            {kOptionPicture, 6, SANE_STATUS_INVAL, 0},
+      {kOptionBatchAll, SANE_TRUE, SANE_STATUS_GOOD, kBoth}, {kOptionBatchAll, 2, SANE_STATUS_INVAL, 0},
+      {kOptionPreview, SANE_TRUE, SANE_STATUS_GOOD, kParams}, {kOptionPreview, -1, SANE_STATUS_INVAL, 0},
+      {kOptionEnlarge, SANE_TRUE, SANE_STATUS_GOOD, kParams}, {kOptionEnlarge, 7, SANE_STATUS_INVAL, 0},
+      {kOptionBrightness, 0, SANE_STATUS_GOOD, 0},          {kOptionBrightness, 200, SANE_STATUS_GOOD, 0},
+      {kOptionBrightness, 201, SANE_STATUS_INVAL, 0},       {kOptionContrast, -1, SANE_STATUS_INVAL, 0},
+      {kOptionContrast, 150, SANE_STATUS_GOOD, 0},          {kOptionCount, 3, SANE_STATUS_INVAL, 0},
+      {kOptionResolution, 72, SANE_STATUS_INVAL, 0},        {kOptionPictureGroup, 0, SANE_STATUS_INVAL, 0},
+      {kOptionModeGroup, 0, SANE_STATUS_INVAL, 0},          {kOptionTotal, 0, SANE_STATUS_INVAL, 0},
+      {-1, 0, SANE_STATUS_INVAL, 0},
   };
   ScanOptionTable table;
   BuildScanOptions(table, 5);
   for (const Case& c : cases) {
     ScanOptionValues values;
     values.picture = 2;
-    const ScanOptionValues before = values;
+    ScanOptionValues before = values;
     const Controlled result = SetWord(table, values, c.option, c.value);
     EXPECT_EQ(result.status, c.status) << c.option << " = " << c.value;
-    EXPECT_EQ(result.info, c.reloads ? SANE_INFO_RELOAD_PARAMS : 0) << c.option << " = " << c.value;
+    EXPECT_EQ(result.info, c.info) << c.option << " = " << c.value;
     if (c.status == SANE_STATUS_GOOD) {
       EXPECT_EQ(GetWord(table, values, c.option), c.value) << c.option;
-    } else if (c.option > 0 && c.option < kOptionTotal && c.option != kOptionPictureGroup) {
-      EXPECT_EQ(GetWord(table, values, c.option), GetWord(table, const_cast<ScanOptionValues&>(before), c.option));
+    } else if (c.option > 0 && c.option < kOptionTotal && table.descriptors[c.option].type != SANE_TYPE_GROUP) {
+      EXPECT_EQ(GetWord(table, values, c.option), GetWord(table, before, c.option));
     }
   }
+}
+
+TEST(ScanOptionsTest, SourceAndBatchAllAreOneChoice) {
+  ScanOptionTable table;
+  BuildScanOptions(table, 3);
+  ScanOptionValues values;
+  char source[32] = "Automatic Document Feeder";
+  SANE_Int info = 0;
+  ASSERT_EQ(ControlScanOption(table, values, kOptionSource, SANE_ACTION_SET_VALUE, source, &info), SANE_STATUS_GOOD);
+  EXPECT_EQ(info, SANE_INFO_RELOAD_PARAMS | SANE_INFO_RELOAD_OPTIONS);
+  EXPECT_EQ(values.source, ScanSource::Feeder);
+  EXPECT_EQ(GetWord(table, values, kOptionBatchAll), SANE_TRUE);
+  ASSERT_EQ(SetWord(table, values, kOptionBatchAll, SANE_FALSE).status, SANE_STATUS_GOOD);
+  char got[32] = {};
+  ASSERT_EQ(ControlScanOption(table, values, kOptionSource, SANE_ACTION_GET_VALUE, got, nullptr), SANE_STATUS_GOOD);
+  EXPECT_STREQ(got, "Flatbed");
+
+  for (const char* refused : {"ADF", "flatbed", "Transparency Adapter", ""}) {
+    std::strcpy(source, refused);
+    EXPECT_EQ(ControlScanOption(table, values, kOptionSource, SANE_ACTION_SET_VALUE, source, nullptr),
+              SANE_STATUS_INVAL)
+        << refused;
+  }
+  char mode[8] = "Color";
+  EXPECT_EQ(ControlScanOption(table, values, kOptionMode, SANE_ACTION_SET_VALUE, mode, nullptr), SANE_STATUS_GOOD);
+  std::strcpy(mode, "Gray");
+  EXPECT_EQ(ControlScanOption(table, values, kOptionMode, SANE_ACTION_SET_VALUE, mode, nullptr), SANE_STATUS_INVAL);
+  EXPECT_TRUE(ChoosesPictures(kOptionSource) && ChoosesPictures(kOptionBatchAll) && ChoosesPictures(kOptionPicture));
+  EXPECT_FALSE(ChoosesPictures(kOptionPreview));
 }
 
 TEST(ScanOptionsTest, QualityIsOneOfItsNamesAndNothingIsAutomatic) {
@@ -215,25 +262,56 @@ TEST(FrameReaderTest, CancelAndMisuseGetStatusesNotData) {
   EXPECT_EQ(length, 4);
 }
 
-TEST(ScanSequenceTest, ABatchDeliversEveryItemThenNoDocumentThenStartsOver) {
-  ScanSequence sequence;
-  ScanOptionValues batch;
-  batch.batch_all = true;
-  batch.picture = 2;
-  std::vector<int> order;
-  for (int i = 0; i < 5; ++i) order.push_back(NextScanItem(sequence, batch, 3));
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, kNoScanItem, 0}));
-  EXPECT_EQ(PlannedScanItem(sequence, batch, 3), 1);
-  RestartScanSequence(sequence);
-  EXPECT_EQ(PlannedScanItem(sequence, batch, 3), 0);
+TEST(ScanSequenceTest, EveryBatchEndsWithNoDocument) {
+  struct Case {
+    const char* what;
+    ScanSource source;
+    int picture;
+    int items;
+    std::vector<int> starts;  // what each start delivers
+  };
+  const std::vector<int> feeder_order = {0, 1, 2, kNoScanItem, 0, 1};
+  const Case cases[] = {
+      {"feeder: every item, then none, then again", ScanSource::Feeder, 2, 3, feeder_order},
+      {"flatbed: the chosen item once a batch", ScanSource::Flatbed, 3, 3, {2, kNoScanItem, 2, kNoScanItem}},
+      {"flatbed: a picture beyond the camera's", ScanSource::Flatbed, 3, 2, {kNoScanItem, kNoScanItem}},
+      {"an empty camera", ScanSource::Flatbed, 1, 0, {kNoScanItem, kNoScanItem}},
+      {"an empty feeder", ScanSource::Feeder, 1, 0, {kNoScanItem, kNoScanItem}},
+  };
+  for (const Case& c : cases) {
+    ScanSequence sequence;
+    ScanOptionValues values;
+    values.source = c.source;
+    values.picture = c.picture;
+    std::vector<int> got;
+    for (std::size_t i = 0; i < c.starts.size(); ++i) {
+      const int planned = PlannedScanItem(sequence, values, c.items);
+      got.push_back(NextScanItem(sequence, values, c.items));
+      EXPECT_EQ(planned, got.back()) << c.what;
+    }
+    EXPECT_EQ(got, c.starts) << c.what;
+  }
+}
 
-  ScanOptionValues one;
-  one.picture = 3;
-  EXPECT_EQ(NextScanItem(sequence, one, 3), 2);
-  EXPECT_EQ(NextScanItem(sequence, one, 3), 2);
-  EXPECT_EQ(NextScanItem(sequence, one, 2), kNoScanItem);  // a picture beyond the camera's
-  EXPECT_EQ(NextScanItem(sequence, one, 0), kNoScanItem);
-  EXPECT_EQ(NextScanItem(sequence, batch, 0), kNoScanItem);
+TEST(ScanSequenceTest, ACancelEndsTheBatchAndOnlyOneBetweenPagesIsReported) {
+  ScanOptionValues feeder;
+  feeder.source = ScanSource::Feeder;
+  ScanOptionValues flatbed;
+  EXPECT_EQ(PhaseAfterFrame(feeder), ScanPhase::BetweenPages);
+  EXPECT_EQ(PhaseAfterFrame(flatbed), ScanPhase::Idle);
+
+  for (ScanPhase phase : {ScanPhase::Idle, ScanPhase::Starting, ScanPhase::Delivering, ScanPhase::BetweenPages}) {
+    ScanSequence sequence;
+    NextScanItem(sequence, feeder, 5);
+    NextScanItem(sequence, feeder, 5);
+    CancelScanSequence(sequence, phase);
+    EXPECT_EQ(sequence.stopped, phase == ScanPhase::BetweenPages);
+    EXPECT_EQ(PlannedScanItem(sequence, feeder, 5), 0) << "a new batch starts from the first item";
+  }
+  ScanSequence sequence;
+  NextScanItem(sequence, flatbed, 5);
+  CancelScanSequence(sequence, ScanPhase::Idle);
+  EXPECT_EQ(NextScanItem(sequence, flatbed, 5), 0) << "the next batch delivers the picture again";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,8 @@ struct ScanRun {
   int exit_code = -1;
   std::string out;
   std::string err;
+  std::chrono::steady_clock::time_point interrupted_at;
+  std::chrono::steady_clock::time_point ended_at;
 };
 
 std::string Slurp(const std::string& path) {
@@ -89,6 +92,18 @@ Picture ReadPpm(const std::string& path) {
   p.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + bytes));
   return p;
 }
+
+// Bounds on a scanimage run, so that a backend that never ends a batch fails
+// the test instead of filling the disk: more than `max_files` files named
+// `prefix`, or `seconds`, and scanimage is killed. With `interrupt_after`, it
+// gets `signal` once that many files exist.
+struct Guard {
+  std::string prefix = "out";
+  int max_files = 50;
+  int seconds = 60;
+  int interrupt_after = 0;
+  int signal = SIGINT;
+};
 
 double MeanLevel(const Picture& p) {
   double sum = 0;
@@ -149,7 +164,19 @@ class ScanimageTest : public ::testing::Test {
     simcam_ = -1;
   }
 
-  ScanRun Scanimage(std::vector<std::string> args) {
+  // Whole files of the test's folder whose names begin with `prefix`
+  // (scanimage writes each page as NAME.part and renames it when complete).
+  int FilesNamed(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& name : Entries(dir_.path())) {
+      const bool part = name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
+      n += name.rfind(prefix, 0) == 0 && !part;
+    }
+    return n;
+  }
+
+  // Runs scanimage. Whatever the backend does, the run ends (see Guard).
+  ScanRun Scanimage(std::vector<std::string> args, const Guard& guard = {}) {
     const std::string out = dir_.File("stdout");
     const std::string err = dir_.File("stderr");
     std::vector<std::string> argv = {kScanimage};
@@ -168,6 +195,7 @@ class ScanimageTest : public ::testing::Test {
       }
       setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
       setenv("TMPDIR", tmpdir_.c_str(), 1);
+      setenv("SANE_DEBUG_SNAPSRC", "1", 1);
       unsetenv("SNAPSRC_UNATTENDED");
 #ifdef SNAPSRC_SANITIZER_PRELOAD
       setenv("LD_PRELOAD", SNAPSRC_SANITIZER_PRELOAD, 1);
@@ -181,9 +209,28 @@ class ScanimageTest : public ::testing::Test {
       execv(v[0], v.data());
       _exit(127);
     }
+    const auto begun = std::chrono::steady_clock::now();
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool interrupted = false;
     ScanRun run;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      const int files = FilesNamed(guard.prefix);
+      const auto elapsed = std::chrono::steady_clock::now() - begun;
+      if (files > guard.max_files || elapsed > std::chrono::seconds(guard.seconds)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "scanimage ran away: " << files << " files after "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+        break;
+      }
+      if (guard.interrupt_after > 0 && !interrupted && files >= guard.interrupt_after) {
+        kill(pid, guard.signal);
+        interrupted = true;
+        run.interrupted_at = std::chrono::steady_clock::now();
+      }
+      usleep(5000);
+    }
+    run.ended_at = std::chrono::steady_clock::now();
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = Slurp(out);
     run.err = Slurp(err);
@@ -295,19 +342,63 @@ TEST_F(ScanimageTest, PictureThreeIsWhatTheSourceTransfers) {
   EXPECT_EQ(differing, 0) << "rows that differ";
 }
 
-TEST_F(ScanimageTest, BatchAllWritesOneFilePerItemAndEndsCleanly) {
+TEST_F(ScanimageTest, EveryBatchEndsWithOneFilePerPicture) {
   // Two photos and a clip of three frames: three items.
   StartCamera({"--photo", "160x120", "--clip", "88x72,frames=3", "--photo", "176x144"});
-  const ScanRun run = Scanimage({"-d", "snapsrc:simcam0", "--batch-all=yes", "--format=pnm",
-                             "--batch=" + dir_.File("page%d.pnm")});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.err.find("3 pages scanned"), std::string::npos) << run.err;
-  const int widths[] = {160, 88, 176};
-  for (int page = 1; page <= 3; ++page) {
-    const Picture p = ReadPpm(dir_.File("page" + std::to_string(page) + ".pnm"));
-    EXPECT_EQ(p.width, widths[page - 1]) << page;
+  struct Case {
+    const char* what;
+    std::vector<std::string> choice;
+    std::vector<int> widths;  // of the pages, in order
+  };
+  const Case cases[] = {
+      {"the default source", {}, {160}},
+      {"the flatbed's chosen picture", {"--source", "Flatbed", "--picture", "3"}, {176}},
+      {"the feeder", {"--source", "Automatic Document Feeder"}, {160, 88, 176}},
+      {"batch-all, the feeder's older name", {"--batch-all=yes"}, {160, 88, 176}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-d", "snapsrc:simcam0"};
+    args.insert(args.end(), c.choice.begin(), c.choice.end());
+    args.insert(args.end(), {"--format=pnm", "--batch=" + dir_.File("page%d.pnm")});
+    Guard guard;
+    guard.prefix = "page";
+    guard.max_files = 10;
+    const ScanRun run = Scanimage(args, guard);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(FilesNamed("page"), static_cast<int>(c.widths.size())) << run.err;
+    for (std::size_t page = 1; page <= c.widths.size(); ++page) {
+      EXPECT_EQ(ReadPpm(dir_.File("page" + std::to_string(page) + ".pnm")).width, c.widths[page - 1]) << page;
+    }
+    for (const std::string& name : Entries(dir_.path())) {
+      if (name.rfind("page", 0) == 0) std::filesystem::remove(dir_.File(name));
+    }
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_.File("page4.pnm")));
+}
+
+TEST_F(ScanimageTest, AnInterruptStopsAFeederBatchAndLeavesNoStore) {
+  // Enough pictures that the batch would go on for seconds after the second.
+  std::vector<std::string> camera;
+  for (int i = 0; i < 30; ++i) camera.insert(camera.end(), {"--photo", "88x72"});
+  StartCamera(camera);
+  // scanimage's first Ctrl+C, or a SIGTERM, asks the backend to stop.
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    Guard guard;
+    guard.prefix = "page";
+    guard.interrupt_after = 2;
+    guard.signal = signal;
+    const ScanRun run = Scanimage({"-d", "snapsrc:simcam0", "--source", "Automatic Document Feeder",
+                                   "--format=pnm", "--batch=" + dir_.File("page%d.pnm")},
+                                  guard);
+    EXPECT_LT(run.exit_code, 128) << "crashed: " << run.err;
+    EXPECT_LT(run.ended_at - run.interrupted_at, std::chrono::seconds(2)) << run.err;
+    EXPECT_LE(FilesNamed("page"), 3) << run.err;
+    EXPECT_EQ(Entries(tmp_), std::vector<std::string>{}) << "the picture store is gone";
+    for (const std::string& name : Entries(dir_.path())) {
+      if (name.rfind("page", 0) == 0) std::filesystem::remove(dir_.File(name));
+    }
+  }
 }
 
 TEST_F(ScanimageTest, OptionsChangeThePicture) {
@@ -346,21 +437,24 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     bool without_library;
     bool without_tmpdir;
     const char* message;
-    int files;  // with the batch
+    const char* explained;  // the backend's line under SANE_DEBUG_SNAPSRC
+    int files;              // with the batch
   };
   const Case cases[] = {
-      {"no such camera", {}, {"-d", "snapsrc:simcam0"}, false, false, "failed: Invalid argument", 0},
+      {"no such camera", {}, {"-d", "snapsrc:simcam0"}, false, false, "failed: Error during device I/O",
+       "[snapsrc] simcam0 is not a camera that answers", 0},
       {"not a usable camera", {"--presence", "1"}, {"-d", "snapsrc:simcam0"}, false, false,
-       "failed: Invalid argument", 0},
+       "failed: Error during device I/O", "[snapsrc] simcam0 is not a camera that answers", 0},
       {"no pictures", {"--pictures", "none"}, {"-d", "snapsrc:simcam0"}, false, false,
-       "Document feeder out of documents", 0},
+       "Document feeder out of documents", "", 0},
       {"no imaging library", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, true, false,
-       "failed: Error during device I/O", 0},
+       "failed: Error during device I/O", "[snapsrc] the imaging library KX3300_IP.DLL is missing", 0},
       {"no temporary directory", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, false, true,
-       "failed: Access to resource has been denied", 0},
-      {"unplugged during the download",
+       "failed: Access to resource has been denied", "[snapsrc] no private folder for the pictures", 0},
+      {"unplugged during the batch",
        {"--photo", "160x120", "--photo", "160x120", "--photo", "160x120", "--gone-after", "2"},
-       {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned", 1},
+       {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned",
+       "[snapsrc] the camera went away while its picture 2 was read", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,6 +473,7 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     const ScanRun run = Scanimage(args);
     EXPECT_LT(run.exit_code, 128) << "crashed: " << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.explained), std::string::npos) << run.err;
     int files = 0;
     for (const std::string& name : Entries(dir_.path())) files += name.rfind("trouble", 0) == 0;
     EXPECT_EQ(files, c.files);
@@ -396,7 +491,8 @@ TEST_F(ScanimageTest, HelpShowsEveryOptionWithItsConstraint) {
   StartCamera({"--photo", "160x120", "--photo", "176x144", "--clip", "88x72,frames=2"});
   const ScanRun run = Scanimage({"--help", "-d", "snapsrc:simcam0"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  for (const char* shown : {"--picture 1..3", "--batch-all[=(yes|no)] [no]", "--preview[=(yes|no)] [no]",
+  for (const char* shown : {"--mode Color [Color]", "--source Flatbed|Automatic Document Feeder [Flatbed]",
+                            "--picture 1..3", "--batch-all[=(yes|no)] [no]", "--preview[=(yes|no)] [no]",
                             "--enlarge[=(yes|no)] [no]", "--brightness 0..200% [100]", "--contrast 0..200% [100]",
                             "--quality normal|high [normal]"}) {
     EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;

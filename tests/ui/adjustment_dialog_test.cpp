@@ -145,6 +145,23 @@ TEST_F(AdjustmentDialogWindow, KeysAndClicksTakeEffectAsTheCommandTableSays) {
   EXPECT_TRUE(image_adjustments.increase_resolution);
 }
 
+// As on Windows, the whole control rectangle takes the click, beside the text too.
+TEST_F(AdjustmentDialogWindow, RadioButtonsAndCheckBoxTakeClicksBesideTheirText) {
+  OfferResolution();
+  RunWith(main_.get(), [](QDialog& d) {
+    for (int id : {106, 107, 105}) {
+      QAbstractButton& button = Find<QAbstractButton>(d, id);
+      const QPoint beside(button.width() - 2, button.height() / 2);
+      ASSERT_GT(beside.x(), 22 + button.fontMetrics().horizontalAdvance(button.text())) << id << " is all text";
+      QTest::mouseClick(&button, Qt::LeftButton, {}, beside);
+      EXPECT_TRUE(button.isChecked()) << id;
+      if (id != 105) {
+        EXPECT_EQ(image_adjustments.quality, id == 106 ? 125 : 100) << id;
+      }
+    }
+  });
+}
+
 TEST_F(AdjustmentDialogWindow, HidesTheCheckBoxWithoutTheOfferAndSpeaksTheLanguage) {
   language_state.language_offset = 3000;
   RunWith(main_.get(), [](QDialog& d) {

@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "platform/qt/qt_host.h"
+#include "resources/artwork_table.h"
 #include "ui/progress_layout.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 
@@ -162,7 +164,10 @@ TEST_F(ProgressDialogTest, OpensShownOnTopWithoutCaptionAndCentred) {
     EXPECT_TRUE(dialog->rect().contains(control->geometry())) << id;
   }
   auto* icon = dialog->findChild<QLabel*>(QString::number(kProgressIconId));
-  EXPECT_FALSE(icon->pixmap().isNull());
+  // The source's own icon 404, not a stand-in of the style's.
+  const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage art = LoadArtwork(kProgressIcon).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown, art.scaled(shown.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
   dialog->close();  // nothing in it lets the user dismiss it
   EXPECT_TRUE(dialog->isVisible());

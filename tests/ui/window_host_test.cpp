@@ -276,6 +276,23 @@ TEST_F(WindowThroughHost, EscapeTheCloseButtonAndTheWindowManagerAskTheHostToClo
   EXPECT_EQ(Window(), window_);
 }
 
+// The task bar names the window after the source, with the camera's icon,
+// and Qt's own buttons speak the window's language while it is open.
+TEST_F(WindowThroughHost, NamedAfterTheSourceWithQtSpeakingItsLanguage) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  setenv("LC_ALL", "zh_TW.UTF-8", 1);
+  Enable();
+  EXPECT_EQ(window_->windowTitle(), "KiddoSnap - Transfer Photos to PC");
+  EXPECT_FALSE(window_->windowIcon().isNull());
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes")
+      << "Qt's translations (qt6-translations-l10n) are not installed or not loaded";
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes") << "the host's texts are its own again";
+  if (before) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
+}
+
 TEST_F(WindowThroughHost, APageButtonWithoutPicturesBeeps) {
   Enable();
   Click(122);

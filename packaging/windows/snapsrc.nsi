@@ -1,0 +1,179 @@
+; The Windows installer: the data source for 32-bit hosts (and 64-bit ones on
+; 64-bit Windows) in the TWAIN folders, the launcher and the camera monitor in
+; the program folder, the monitor started at every logon, and the settings'
+; defaults. Built by scripts/build-windows.sh:
+;   makensis -DVERSION=1.0.0 -DBIN32=build-win32/bin -DBIN64=build-win64/bin
+;            -DOUTFILE=build-win32/snapsrc-setup-1.0.0.exe snapsrc.nsi
+; Files the build does not have yet (the source, the launcher) are left out.
+; "/S" installs and uninstalls without a window.
+
+; The name the release asks for has "setup" in it, which makensis warns of.
+!pragma warning disable 9000
+
+Unicode true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include x64.nsh
+
+!define PRODUCT "snapsrc"
+!define SETTINGS_KEY "SOFTWARE\KX3300"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define TWAIN_FOLDER "snapsrc"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES\${PRODUCT}"
+ShowInstDetails show
+ShowUninstDetails show
+
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+; The system's three languages; Windows' own language picks one.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "TradChinese"
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+; Settings an administrator has set already are kept.
+!macro DefaultString NAME VALUE
+  ClearErrors
+  ReadRegStr $0 HKLM "${SETTINGS_KEY}" "${NAME}"
+  ${If} ${Errors}
+    WriteRegStr HKLM "${SETTINGS_KEY}" "${NAME}" "${VALUE}"
+  ${EndIf}
+!macroend
+!macro DefaultNumber NAME VALUE
+  ClearErrors
+  ReadRegDWORD $0 HKLM "${SETTINGS_KEY}" "${NAME}"
+  ${If} ${Errors}
+    WriteRegDWORD HKLM "${SETTINGS_KEY}" "${NAME}" ${VALUE}
+  ${EndIf}
+!macroend
+!macro WriteSettingDefaults
+  !insertmacro DefaultString "DeviceName" "KX3300A"
+  !insertmacro DefaultNumber "QQ_ZOOM" 0
+  !insertmacro DefaultNumber "PH_ZOOM4X" 0
+  !insertmacro DefaultNumber "NotDelete" 0
+!macroend
+!macro RemoveSettings
+  DeleteRegValue HKLM "${SETTINGS_KEY}" "DeviceName"
+  DeleteRegValue HKLM "${SETTINGS_KEY}" "QQ_ZOOM"
+  DeleteRegValue HKLM "${SETTINGS_KEY}" "PH_ZOOM4X"
+  DeleteRegValue HKLM "${SETTINGS_KEY}" "NotDelete"
+  ; Values an administrator added keep the key.
+  DeleteRegKey /ifempty HKLM "${SETTINGS_KEY}"
+!macroend
+
+; A running monitor holds its program file open; "exit" ends it and waits.
+!macro StopMonitor
+  ${If} ${FileExists} "$INSTDIR\plugwatch.exe"
+    ExecWait '"$INSTDIR\plugwatch.exe" exit'
+  ${EndIf}
+!macroend
+
+Function .onInit
+  ${If} ${RunningX64}
+    SetRegView 64
+    StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+  ${EndIf}
+FunctionEnd
+
+Section "Install"
+  !insertmacro StopMonitor
+
+  ; 32-bit hosts find the source through TWAIN_32.DLL in twain_32.
+  SetOutPath "$WINDIR\twain_32\${TWAIN_FOLDER}"
+  !if /FileExists "${BIN32}/SNAPSRC.DS"
+    File "${BIN32}/SNAPSRC.DS"
+  !endif
+  File "${BIN32}/KX3300_IP.DLL"
+
+  ; The program folder's programs match the Windows they run on.
+  SetOutPath "$INSTDIR"
+  ${If} ${RunningX64}
+    SetOutPath "$WINDIR\twain_64\${TWAIN_FOLDER}"
+    !if /FileExists "${BIN64}/SNAPSRC.DS"
+      File "${BIN64}/SNAPSRC.DS"
+    !endif
+    File "${BIN64}/KX3300_IP.DLL"
+    SetOutPath "$INSTDIR"
+    File "${BIN64}/plugwatch.exe"
+    !if /FileExists "${BIN64}/snapgrab.exe"
+      File "${BIN64}/snapgrab.exe"
+    !endif
+  ${Else}
+    File "${BIN32}/plugwatch.exe"
+    !if /FileExists "${BIN32}/snapgrab.exe"
+      File "${BIN32}/snapgrab.exe"
+    !endif
+  ${EndIf}
+
+  ; The monitor starts the installed launcher, wherever the folder is.
+  Delete "$INSTDIR\plugwatch.ini"
+  WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Item0" "KX3300A"
+  WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Exec" '"$INSTDIR\snapgrab.exe" KX3300'
+
+  ; The sources of both widths read the same settings: both views get them.
+  SetRegView 32
+  !insertmacro WriteSettingDefaults
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro WriteSettingDefaults
+  ${EndIf}
+
+  WriteRegStr HKLM "${RUN_KEY}" "plugwatch" '"$INSTDIR\plugwatch.exe"'
+
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+
+  ; Watching from now on, not only from the next logon.
+  Exec '"$INSTDIR\plugwatch.exe"'
+SectionEnd
+
+Function un.onInit
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  !insertmacro StopMonitor
+
+  Delete "$WINDIR\twain_32\${TWAIN_FOLDER}\SNAPSRC.DS"
+  Delete "$WINDIR\twain_32\${TWAIN_FOLDER}\KX3300_IP.DLL"
+  RMDir "$WINDIR\twain_32\${TWAIN_FOLDER}"
+  ${If} ${RunningX64}
+    Delete "$WINDIR\twain_64\${TWAIN_FOLDER}\SNAPSRC.DS"
+    Delete "$WINDIR\twain_64\${TWAIN_FOLDER}\KX3300_IP.DLL"
+    RMDir "$WINDIR\twain_64\${TWAIN_FOLDER}"
+  ${EndIf}
+
+  Delete "$INSTDIR\plugwatch.exe"
+  Delete "$INSTDIR\plugwatch.ini"
+  Delete "$INSTDIR\snapgrab.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+
+  SetRegView 32
+  !insertmacro RemoveSettings
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro RemoveSettings
+  ${EndIf}
+  DeleteRegValue HKLM "${RUN_KEY}" "plugwatch"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
