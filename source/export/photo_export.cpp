@@ -32,8 +32,8 @@ bool SaveCurrentPhoto(const std::string& path, SaveType type, int* error) {
   bool written = false;
   auto* header = static_cast<uint8_t*>(LockBlock(bitmap));
   if (IsSoundBitmap(bitmap)) {
-    written =
-        WritePhotoFile(path, type, header + kBitmapHeaderSize, BitmapWidth(header), BitmapHeight(header), error);
+    written = WritePhotoFile(path, type, header + kBitmapHeaderSize, BitmapWidth(bitmap), BitmapHeight(bitmap),
+                             error);
   }
   UnlockBlock(bitmap);
   FreeBlock(bitmap);
