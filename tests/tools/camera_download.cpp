@@ -17,7 +17,7 @@
 #include "export/photo_export.h"
 #include "platform/memory.h"
 #include "platform/plain_files.h"
-#include "platform/virtual_clock.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   OpenFailure open_failure = OpenFailure::None;
-  DownloadFailure download_failure = DownloadFailure::None;
-  if (!OpenCamera(nullptr, &open_failure)) {
+  DownloadOutcome download;
+  if (!OpenCamera(&open_failure)) {
     std::fprintf(stderr, "camera_download: the camera does not open (%d)\n", static_cast<int>(open_failure));
     DeletePictureStore();
     return 1;
   }
-  if (!DownloadPictures(nullptr, nullptr, &download_failure)) {
-    std::fprintf(stderr, "camera_download: the download failed (%d)\n", static_cast<int>(download_failure));
+  if (!DownloadPictures(nullptr, &download)) {
+    std::fprintf(stderr, "camera_download: the download failed (%d)\n", static_cast<int>(download.failure));
     DeletePictureStore();
     return 1;
   }
