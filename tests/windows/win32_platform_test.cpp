@@ -182,7 +182,8 @@ TEST(Win32Files, ModuleFolderTemporaryFolderAndFiles) {
 
 TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {
   // Without SNAPSRC_DEVICES the channel asks DirectShow; Wine has no video
-  // input devices, so no camera is found and nothing else happens.
+  // input devices, so no camera is found and nothing else happens: which
+  // message a person sees is the window's to decide, so none is shown here.
   ScopedEnvironment env;
   env.Unset("SNAPSRC_DEVICES");
   TempDir dir;
@@ -193,9 +194,9 @@ TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {
   for (const char* name : {"KX3300A", ""}) EXPECT_FALSE(FindCamera(name)) << name;
   EXPECT_FALSE(OpenCameraHandle());
   OpenFailure failure = OpenFailure::None;
-  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_FALSE(OpenCamera(&failure));
   EXPECT_EQ(failure, OpenFailure::NotFound);
-  EXPECT_EQ(ReadTextFile(dir.File("boxes.log")), "\tDigital Camera not found!\tOK\tOK\n");
+  EXPECT_EQ(ReadTextFile(dir.File("boxes.log")), "");
   ReleaseCamera();
   CoUninitialize();
 }
