@@ -4,7 +4,9 @@
 #include "platform/message_box.h"
 #include "platform/win32/message_box_win32.h"
 #include "twain/entry.h"
+#include "twain/source_error.h"
 #include "twain/source_state.h"
+#include "ui/rules/camera_messages.h"
 
 namespace {
 
@@ -12,13 +14,15 @@ Win32MessageBoxes message_boxes;
 
 }  // namespace
 
-// Process attach, the composition root: the system's message boxes, and the
-// identity ready before the DSM's first call. A null instance fails the load.
+// Process attach, the composition root: the system's message boxes, the TWAIN
+// core's error box as the window layer words it, and the identity ready before
+// the DSM's first call. A null instance fails the load.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
   if (instance == nullptr) return FALSE;
   DisableThreadLibraryCalls(instance);
   InstallMessageBoxUi(&message_boxes);
+  InstallSourceErrorTeller(TellSourceError);
   InitSourceAtLoad(instance);
   return TRUE;
 }
