@@ -1,28 +1,18 @@
 // SNAPSRC.DS on Windows: the DLL a DSM loads. Its one export is DS_Entry.
 #include <windows.h>
 
-#include "platform/message_box.h"
-#include "platform/win32/message_box_win32.h"
 #include "twain/entry.h"
-#include "twain/source_error.h"
 #include "twain/source_state.h"
-#include "ui/rules/camera_messages.h"
+#include "ui/win32/ui_services_win32.h"
 
-namespace {
-
-Win32MessageBoxes message_boxes;
-
-}  // namespace
-
-// Process attach, the composition root: the system's message boxes, the TWAIN
-// core's error box as the window layer words it, and the identity ready before
-// the DSM's first call. A null instance fails the load.
+// Process attach, the composition root: the windows a person sees replace the
+// platform's stand-ins, and the identity is ready before the DSM's first
+// call. A null instance fails the load.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
   if (instance == nullptr) return FALSE;
   DisableThreadLibraryCalls(instance);
-  InstallMessageBoxUi(&message_boxes);
-  InstallSourceErrorTeller(TellSourceError);
+  InstallWin32UiServices();
   InitSourceAtLoad(instance);
   return TRUE;
 }
