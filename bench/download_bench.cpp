@@ -19,9 +19,9 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "camera/settings.h"
-#include "platform/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -66,14 +66,14 @@ Figures Measure(const std::string& devices, int width, int height, int count, in
     ResetCameraState();
     ResetPictureTable();
     ScopedVirtualClock clock;
-    if (!OpenCamera(nullptr)) {
+    if (!OpenCamera()) {
       std::fprintf(stderr, "the camera did not open\n");
       std::exit(1);
     }
     const uint64_t waited_before = clock.clock.now;
     const double cpu0 = ThreadCpuUs();
     const double wall0 = WallUs();
-    if (!DownloadPictures(nullptr, nullptr) || picture_table.picture_count != count) {
+    if (!DownloadPictures(nullptr) || picture_table.picture_count != count) {
       std::fprintf(stderr, "the download failed\n");
       std::exit(1);
     }
@@ -90,17 +90,11 @@ Figures Measure(const std::string& devices, int width, int height, int count, in
 }  // namespace
 
 int main() {
-  char root_template[] = "/tmp/download_bench.XXXXXX";
-  const char* root = mkdtemp(root_template);
-  if (root == nullptr) return 1;
-  const std::string devices = std::string(root) + "/devices";
-  const std::string tmp = std::string(root) + "/tmp";
-  mkdir(devices.c_str(), 0700);
-  mkdir(tmp.c_str(), 0700);
-  setenv("SNAPSRC_DEVICES", devices.c_str(), 1);
-  setenv("TMPDIR", tmp.c_str(), 1);
-  setenv("SNAPSRC_UNATTENDED", (std::string(root) + "/boxes.log").c_str(), 1);
-  setenv("SNAPSRC_REGISTRY", (std::string(root) + "/none.reg").c_str(), 1);
+  Sandbox sandbox;
+  const std::string& devices = sandbox.devices();
+  const std::string tmp = sandbox.File("tmp");
+  if (!sandbox.ready() || mkdir(tmp.c_str(), 0700) != 0) return 1;
+  sandbox.env().Set("TMPDIR", tmp);
   ResetSettings();
   ResetLanguageState();
   if (!CreatePictureStore()) return 1;
@@ -121,6 +115,5 @@ int main() {
                 f.waited_ms);
   }
   DeletePictureStore();
-  std::filesystem::remove_all(root);
   return 0;
 }

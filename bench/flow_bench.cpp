@@ -22,10 +22,11 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "platform/memory.h"
-#include "platform/virtual_clock.h"
 #include "raw_format.h"
 #include "scenes.h"
 #include "simcam.h"
+#include "support/sandbox.h"
+#include "support/virtual_clock.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
@@ -88,7 +89,7 @@ Round RunOnce() {
   if (SourceEntry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) Fail("enable failed");
   const double enabled = WallMs();
   // What the download button runs.
-  if (!OpenCamera(nullptr) || !DownloadPictures(nullptr, nullptr)) Fail("the download failed");
+  if (!OpenCamera() || !DownloadPictures(nullptr)) Fail("the download failed");
   const double downloaded = WallMs();
   r.pictures = picture_table.item_count;
 
@@ -142,17 +143,13 @@ double RenderMs(int rounds) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("flow_bench." + std::to_string(getpid()));
-  std::filesystem::create_directories(dir / "devices");
-  std::filesystem::create_directories(dir / "tmp");
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-  setenv("SNAPSRC_DEVICES", (dir / "devices").c_str(), 1);
-  setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-  setenv("SNAPSRC_UNATTENDED", (dir / "boxes.log").c_str(), 1);
-  setenv("SNAPSRC_REGISTRY", (dir / "no-registry.reg").c_str(), 1);
-  setenv("SNAPSRC_DSM", (dir / "no-dsm.so").c_str(), 1);  // nobody to notify
+  Sandbox sandbox;
+  const std::string tmp = sandbox.File("tmp");
+  if (!sandbox.ready() || !std::filesystem::create_directory(tmp)) Fail("no sandbox");
+  sandbox.env().Set("QT_QPA_PLATFORM", "offscreen");
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) sandbox.env().Set("XDG_RUNTIME_DIR", sandbox.path());
+  sandbox.env().Set("TMPDIR", tmp);
+  sandbox.env().Set("SNAPSRC_DSM", sandbox.File("no-dsm.so"));  // nobody to notify
 
   // 27 photos of the camera's largest size, each a scene of its own.
   // The source's real window, as SNAPSRC.DS installs it at load.
@@ -165,7 +162,7 @@ int main(int argc, char** argv) {
   server.PrepareFrames();
   const double prepare = WallMs() - prepare_start;
   std::string error;
-  if (!server.Start((dir / "devices" / "simcam0").string(), &error)) Fail(error.c_str());
+  if (!server.Start(sandbox.devices() + "/simcam0", &error)) Fail(error.c_str());
 
   Round best;
   best.total = 1e9;
@@ -174,7 +171,6 @@ int main(int argc, char** argv) {
     if (r.total < best.total) best = r;
   }
   server.Stop();
-  std::filesystem::remove_all(dir);
 
   std::printf("flow of %d pictures (best of %d rounds), enable to the last transferred picture: %.1f ms\n",
               best.pictures, rounds, best.total);

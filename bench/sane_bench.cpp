@@ -34,9 +34,9 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "platform/virtual_clock.h"
 #include "sane/scan_camera.h"
 #include "simcam.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ double WholeCamera(bool virtual_clock) {
   VirtualClock clock;
   if (virtual_clock) InstallClock(&clock);
   const auto begun = std::chrono::steady_clock::now();
-  const bool ok = CreatePictureStore() && OpenCamera(nullptr) && DownloadPictures(nullptr, nullptr);
+  const bool ok = CreatePictureStore() && OpenCamera() && DownloadPictures(nullptr);
   const double wall = Seconds(std::chrono::steady_clock::now() - begun);
   InstallClock(nullptr);
   DeletePictureStore();

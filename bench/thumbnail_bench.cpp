@@ -3,9 +3,6 @@
 // and shrunk to 80 x 60 by our bilinear scaler. The peer is the library's
 // development alone of the same frames from memory, so the figures show what
 // the file read and the scaler add to it.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +14,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "abi/kx3300_ip.h"
 #include "platform/memory.h"
 #include "raw_format.h"
@@ -107,10 +104,8 @@ void Measure(int width, int height, int quality) {
 }  // namespace
 
 int main() {
-  char dir[] = "/tmp/thumbnail_bench.XXXXXX";
-  if (mkdtemp(dir) == nullptr) return 1;
-  std::snprintf(picture_store.store_dir, kStorePathSize, "%s", dir);
-  std::snprintf(picture_store.picture_dir, kStorePathSize, "%s", dir);
+  // A raw picture store as the window makes one, in the temporary directory.
+  if (!CreatePictureStore()) return 1;
   imaging_library.IP_hDIB = IP_hDIB;
   imaging_library.IP_pRGB24 = IP_pRGB24;
   imaging_library.IP_ImageResample = IP_ImageResample;
@@ -121,10 +116,6 @@ int main() {
     Measure(352, 288, quality);
   }
 
-  char path[kStorePathSize + 16];
-  for (int i = 0; i < kPage; ++i) {
-    if (PicturePath(i, path, sizeof path)) unlink(path);
-  }
-  rmdir(dir);
+  DeletePictureStore();
   return 0;
 }

@@ -1,15 +1,4 @@
-# Cross build for x86_64 Windows with Debian's mingw-w64 (posix thread flavour:
-# the win32 flavour has no std::mutex or std::thread).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for x86_64 Windows.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(SNAPSRC_WINDOWS_TRIPLE x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER   ${SNAPSRC_WINDOWS_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${SNAPSRC_WINDOWS_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER  ${SNAPSRC_WINDOWS_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${SNAPSRC_WINDOWS_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-toolchain.cmake)

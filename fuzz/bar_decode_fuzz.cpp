@@ -2,8 +2,8 @@
 // through the whole path a picture takes (the table's indices and the
 // substitution, the file read from the store, the header, the row exchange of
 // narrow pictures, the library, the check of its bitmap, thumbnail and
-// enlargement). The file block is exactly as long as the file, so reading
-// past it is caught.
+// enlargement), or most of the time straight from memory. The file block is
+// exactly as long as the file, so reading past it is caught.
 //
 // Input: 12 bytes of record and table fields, then the file's bytes. Record
 // 1's file is the same bytes from the second one on.
@@ -15,15 +15,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "abi/kx3300_ip.h"
 #include "camera/camera_commands.h"
 #include "camera/decoding.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "platform/plain_files.h"
-#include "abi/kx3300_ip.h"
+#include "platform/directories.h"
 #include "platform/memory.h"
+#include "platform/plain_files.h"
 
 namespace {
 
@@ -49,12 +51,13 @@ void RemoveStore() {
   rmdir(picture_store.store_dir);
 }
 
+// In TMPDIR: a campaign points it at memory.
 bool MakeStore() {
-  char dir[] = "/tmp/bar_decode_fuzz.XXXXXX";
-  if (mkdtemp(dir) == nullptr) return false;
+  std::string dir = TemporaryDirectory() + "/bar_decode_fuzz.XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return false;
   atexit(RemoveStore);
-  std::snprintf(picture_store.store_dir, kStorePathSize, "%s", dir);
-  std::snprintf(picture_store.picture_dir, kStorePathSize, "%s", dir);
+  std::snprintf(picture_store.store_dir, kStorePathSize, "%s", dir.c_str());
+  std::snprintf(picture_store.picture_dir, kStorePathSize, "%s", dir.c_str());
   imaging_library.IP_hDIB = IP_hDIB;
   imaging_library.IP_pRGB24 = IP_pRGB24;
   imaging_library.IP_ImageResample = IP_ImageResample;
@@ -91,18 +94,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   image_adjustments.brightness = f[11] & 0x7F;
   image_adjustments.quality = (f[11] & 0x80) ? 125 : 100;
 
-  char path[kStorePathSize + 16];
-  if (PicturePath(0, path, sizeof path)) WriteWholeFile(path, file, file_size);
-  if (PicturePath(1, path, sizeof path)) WriteWholeFile(path, file + (file_size > 0), file_size - (file_size > 0));
-
-  if (void* bitmap = DecodeCurrentPicture()) {
+  // One input in four takes the whole way through the store's files (which
+  // cost two writes); the rest hand the same bytes to the decoder from
+  // memory, in a block exactly as long as the file.
+  void* bitmap = nullptr;
+  const bool through_files = (f[8] & 0x18) == 0x18;
+  if (through_files) {
+    char path[kStorePathSize + 16];
+    if (PicturePath(0, path, sizeof path)) WriteWholeFile(path, file, file_size);
+    if (PicturePath(1, path, sizeof path)) WriteWholeFile(path, file + (file_size > 0), file_size - (file_size > 0));
+    bitmap = DecodeCurrentPicture();
+  } else if (picture_table.picture_count > 0) {
+    std::vector<uint8_t> bytes(file, file + file_size);
+    bitmap = DecodeBarData(picture_table.records[0], bytes.data(), bytes.size());
+  }
+  if (bitmap != nullptr) {
     // The header the decoder vouched for must describe the block.
     const std::size_t bytes = static_cast<std::size_t>(BitmapWidth(bitmap)) * BitmapHeight(bitmap) * 3;
     if (BlockSize(bitmap) < kBitmapHeaderSize + bytes) __builtin_trap();
     if (camera_state.enlarge_photos && bytes < 200000) bitmap = UpscalePicture(bitmap);
     FreeBlock(bitmap);
   }
-  if (f[8] & 4) {
+  if (through_files && (f[8] & 4)) {
     picture_table.records[0].kind = kPicturePhoto;
     if (void* thumbnail = MakeThumbnail(0)) FreeBlock(thumbnail);
   }

@@ -10,6 +10,7 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
+#include "no_wait_clock.h"
 #include "platform/clock.h"
 #include "platform/device_bus.h"
 
@@ -40,12 +41,6 @@ class ReplayBus final : public DeviceBus {
   }
   const uint8_t* data = nullptr;
   std::size_t size = 0;
-};
-
-class NoWaitClock final : public Clock {
- public:
-  void Sleep(uint32_t) override {}
-  uint64_t NowMs() override { return 0; }
 };
 
 ReplayBus bus;
@@ -85,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The whole camera open on the same bytes.
   ResetCameraState();
   ResetPictureTable();
-  if (OpenCamera(nullptr)) ReleaseCamera();
+  if (OpenCamera()) ReleaseCamera();
   return 0;
 }

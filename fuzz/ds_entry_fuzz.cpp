@@ -3,6 +3,8 @@
 // loaded source. The transfers get pictures whose headers the input makes up
 // (sound or lying about their size), a picture table to walk, host buffers of
 // the input's lengths, and file names kept inside a private directory.
+#include <QString>
+#include <QtGlobal>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "camera/imaging_library.h"
+#include "default_flags.h"
 #include "camera/picture_table.h"
 #include "platform/main_window_port.h"
 #include "platform/little_endian.h"
@@ -21,6 +24,7 @@
 #include "platform/module_path.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/ui_services.h"
@@ -125,6 +129,19 @@ void PickFileName(uint8_t choice, void* setup) {
   std::snprintf(name, sizeof(TW_SETUPFILEXFER::FileName), "%s", names[choice % 3].c_str());
 }
 
+// The offscreen platform cannot shape windows and says so for every window
+// the source opens: thousands of identical lines that would bury anything
+// worth reading.
+QtMessageHandler qt_handler = nullptr;
+void DropMaskWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("This plugin does not support setting window masks"))) return;
+  if (qt_handler != nullptr) {
+    qt_handler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  }
+}
+
 }  // namespace
 
 // fontconfig keeps its pattern cache for the life of the process; under
@@ -133,11 +150,17 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
   return "leak:libfontconfig.so\n";
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Qt keeps caches (fonts, styles, pixmaps) across inputs, so a leak check
+  // after every input that grew one re-ran it for nothing. Leaks are looked
+  // for when the seeds are replayed with -detect_leaks=1, as CI does. Inputs
+  // are call sequences: long ones from the start, and none beyond a page.
+  PrependFuzzerFlags(argc, argv, {"-detect_leaks=0", "-len_control=0", "-max_len=1024"});
   setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
   setenv("SNAPSRC_DSM", "/nonexistent", 1);
   setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qt_handler = qInstallMessageHandler(DropMaskWarning);
   InstallUiServices();
   // Every window loads the imaging library and unloads it at its release. Its
   // coverage counters must stay mapped for the fuzzer to read them: opened
@@ -158,9 +181,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ResetSourceState();
-  ResetCapabilities();
-  ResetTransferState();
+  ResetTwainProcessState();
   InitSourceAtLoad(reinterpret_cast<void*>(1));
   Reader in{data, size};
   TW_IDENTITY app{};

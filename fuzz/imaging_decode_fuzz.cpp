@@ -4,7 +4,7 @@
 // with the fuzzer's bytes, for every size the source accepts, every mode and
 // any black level, mirror flag, half-height flag and adjustment, and for small
 // sizes of any shape (the library is safe for every size, not just the
-// camera's).
+// camera's), which are most of the inputs.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +32,13 @@ double Adjustment(uint8_t byte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < kHeaderBytes) return 0;
-  const int choice = data[0] % 48;
-  const int w = choice < 36 ? kWidths[choice % 6] : 1 + data[8] % 19;
-  const int h = choice < 36 ? kHeights[choice / 6] : 1 + (data[8] / 19) % 13;
+  // One input in 64 develops a frame of a size the camera makes; the rest
+  // small frames of any shape, narrow or as wide as the camera's wide ones,
+  // which reach the same branches hundreds of times faster.
+  const bool camera_size = data[0] % 64 == 0;
+  const bool wide = data[0] & 1;
+  const int w = camera_size ? kWidths[data[8] % 6] : wide ? 352 + data[8] % 8 : 1 + data[8] % 19;
+  const int h = camera_size ? kHeights[data[8] / 6 % 6] : 1 + (data[8] / 19) % 13;
   const uint8_t flags = data[4];
   double adjust[3] = {Adjustment(data[5]), Adjustment(data[6]), Adjustment(data[7])};
 

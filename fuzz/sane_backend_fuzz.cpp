@@ -16,22 +16,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "default_flags.h"
+#include "no_wait_clock.h"
 #include "platform/clock.h"
 #include "platform/module_path.h"
-#include "sane_entry_points.h"
+#include "support/sane_entry_points.h"
 #include "sim_loopback_bus.h"
 #include "simcam.h"
 
 namespace {
-
-class NoWaitClock final : public Clock {
- public:
-  void Sleep(uint32_t) override {}
-  uint64_t NowMs() override { return 0; }
-};
 
 NoWaitClock no_wait_clock;
 SimLoopbackBus bus;
@@ -54,31 +51,48 @@ class Input {
   std::size_t at_ = 0;
 };
 
-SimCamConfig CameraFrom(Input& in) {
+// Picture i of the camera, of size `size` (an index into kSizes), as a photo
+// or a two-frame clip. Made once per process: the fuzzer's time goes to the
+// backend, not to making pictures.
+const std::vector<SimPicture>& CachedPictures(int size, bool clip, int i) {
   static constexpr int kSizes[][2] = {{88, 72}, {160, 120}, {176, 144}, {88, 144}, {100, 100}};
+  static std::vector<SimPicture> cache[5][2][3];
+  std::vector<SimPicture>& pictures = cache[size][clip][i];
+  if (!pictures.empty()) return pictures;
+  const int w = kSizes[size][0], h = kSizes[size][1];
+  pictures = clip ? MakeClip(w, h, 2, 7 + i) : std::vector<SimPicture>{MakePhoto(w, h, 7 + i)};
+  // Plain pictures instead of rendered scenes.
+  for (SimPicture& p : pictures) {
+    const int rows = p.width > 2 * p.height ? 2 * p.height : p.height;
+    p.rgb.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(rows) * 3);
+    for (std::size_t k = 0; k < p.rgb.size(); ++k) p.rgb[k] = static_cast<uint8_t>(k * 31 + i);
+  }
+  return pictures;
+}
+
+// The camera two bytes describe, its raw frames rendered: made once per
+// process for each description (up to a bound on the memory it takes) and
+// copied for every input, so no input pays for encoding frames.
+SimCamera CameraFrom(Input& in) {
+  static std::map<uint16_t, SimCamera> cameras;
   const uint8_t shape = in.Byte();
   const uint8_t more = in.Byte();
+  const uint16_t key = static_cast<uint16_t>(shape | more << 8);
+  if (auto found = cameras.find(key); found != cameras.end()) return found->second;
+  if (cameras.size() >= 256) cameras.clear();
   SimCamConfig config;
   config.status = 0x21;
   const int pictures = shape % 4;
   for (int i = 0; i < pictures; ++i) {
-    const int* size = kSizes[(shape >> (2 + i)) % 5];
-    if ((more >> i) & 1) {
-      for (SimPicture& frame : MakeClip(size[0], size[1], 2, 7 + i)) config.pictures.push_back(frame);
-    } else {
-      config.pictures.push_back(MakePhoto(size[0], size[1], 7 + i));
+    for (const SimPicture& p : CachedPictures((shape >> (2 + i)) % 5, (more >> i) & 1, i)) {
+      config.pictures.push_back(p);
     }
-  }
-  // Plain pictures instead of rendered scenes: the fuzzer's time goes to the
-  // backend, not to painting.
-  for (SimPicture& p : config.pictures) {
-    const int rows = p.width > 2 * p.height ? 2 * p.height : p.height;
-    p.rgb.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(rows) * 3);
-    for (std::size_t i = 0; i < p.rgb.size(); ++i) p.rgb[i] = static_cast<uint8_t>(i * 31 + shape);
   }
   if (more & 0x10) config.gone_after = (more >> 5) % 3;
   if ((more & 0xE0) == 0xE0) config.presence = 1;
-  return config;
+  SimCamera camera(std::move(config));
+  camera.PrepareFrames();
+  return cameras.emplace(key, std::move(camera)).first->second;
 }
 
 void StoreLeftBehind() {
@@ -94,7 +108,9 @@ void RemoveStoreParent() { rmdir(store_parent.c_str()); }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Inputs are call sequences of at most 64 calls: long ones from the start.
+  PrependFuzzerFlags(argc, argv, {"-len_control=0", "-max_len=512"});
   char dir[] = "/tmp/sane_backend_fuzz.XXXXXX";
   if (mkdtemp(dir) == nullptr) std::abort();
   store_parent = dir;
@@ -128,9 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SANE_Handle target = (op & 0x80) != 0 ? reinterpret_cast<SANE_Handle>(&announced) : handle;
     switch (op % 9) {
       case 0: {
-        const char* names[] = {"simcam0", "", "elsewhere", "../simcam0"};
+        // A name a scanning program lists, or any bytes a user may type.
+        const char* names[] = {"simcam0", "", "elsewhere", "../simcam0", "snapsrc:simcam0"};
+        const uint8_t pick = in.Byte();
+        std::string name = pick < 0xF0 ? names[pick % 5] : "";
+        if (pick >= 0xF0) {
+          for (int n = in.Byte() % 64; n > 0; --n) name += static_cast<char>(in.Byte());
+        }
         SANE_Handle opened = nullptr;
-        if (sane_snapsrc_open(names[in.Byte() % 4], &opened) == SANE_STATUS_GOOD) handle = opened;
+        if (sane_snapsrc_open(name.c_str(), &opened) == SANE_STATUS_GOOD) handle = opened;
         break;
       }
       case 1:
@@ -149,9 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sane_snapsrc_control_option(target, option, action, value.data(), (op & 0x40) ? &info : nullptr);
         break;
       }
-      case 3:
-        sane_snapsrc_get_parameters(target, &announced);
+      case 3: {
+        // Between frames this is the next frame's estimate; what a frame may
+        // deliver is what its start announced.
+        SANE_Parameters now{};
+        sane_snapsrc_get_parameters(target, &now);
         break;
+      }
       case 4:
         delivered = 0;
         if (sane_snapsrc_start(target) == SANE_STATUS_GOOD) sane_snapsrc_get_parameters(target, &announced);

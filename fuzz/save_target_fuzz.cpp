@@ -7,13 +7,14 @@
 
 #include "export/save_target.h"
 #include "platform/save_dialog.h"
+#include "ui/rules/save_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   SaveDialogChoice choice;
   if (!ParseSaveAsAnswer(text, &choice)) return 0;
   SaveTarget target;
-  if (!ApplySavePath(choice.path, choice.filter_index, &target)) return 0;
+  if (!ApplySavePath(choice.path, SaveTypeOfFilter(choice.filter_index), &target)) return 0;
   if (target.save_name_offset < 0 || static_cast<std::size_t>(target.save_name_offset) > target.save_base.size()) {
     __builtin_trap();
   }

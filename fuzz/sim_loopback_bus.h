@@ -85,8 +85,10 @@ class SimLoopbackStream final : public DeviceStream {
 
 class SimLoopbackBus final : public DeviceBus {
  public:
-  void Serve(SimCamConfig config) {
-    camera_ = std::make_unique<SimCamera>(std::move(config));
+  void Serve(SimCamConfig config) { Serve(SimCamera(std::move(config))); }
+  // A camera as it stands, frames it already rendered included.
+  void Serve(SimCamera camera) {
+    camera_ = std::make_unique<SimCamera>(std::move(camera));
     gone_ = false;
   }
   void Unplug() { camera_.reset(); }

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <spawn.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,19 @@ bool ReapCommandsAutomatically() {
   return sigaction(SIGCHLD, &action, nullptr) == 0;
 }
 
-bool StartCommandLine(std::string_view command_line) {
+bool StartCommandLine(std::string_view command_line, std::string* why) {
   std::vector<std::string> words = SplitCommandLine(command_line);
-  if (words.empty()) return false;
+  if (words.empty()) {
+    *why = "the command line is empty";
+    return false;
+  }
   std::vector<char*> argv;
   for (std::string& word : words) {
     // A word with a NUL in it cannot reach the program whole.
-    if (word.find('\0') != std::string::npos) return false;
+    if (word.find('\0') != std::string::npos) {
+      *why = "a word holds a NUL character";
+      return false;
+    }
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
@@ -44,7 +52,8 @@ bool StartCommandLine(std::string_view command_line) {
                posix_spawnattr_setsigmask(&attributes, &empty) == 0 &&
                posix_spawnattr_setsigdefault(&attributes, &defaults) == 0;
   pid_t pid = 0;
-  bool started = ready && posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ) == 0;
+  const int error = ready ? posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ) : EINVAL;
   posix_spawnattr_destroy(&attributes);
-  return started;
+  if (error != 0) *why = words[0] + ": " + std::strerror(error);
+  return error == 0;
 }

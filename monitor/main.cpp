@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,15 @@ std::string ProgramPath() {
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   MonitorArguments options = ParseMonitorArguments(arguments);
+  const std::string system_ini = options.system_ini.empty() ? SystemConfigPath() : options.system_ini;
+  if (options.help) {
+    std::fputs(MonitorUsage(system_ini).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("plugwatch (snapsrc) " SNAPSRC_VERSION);
+    return 0;
+  }
 
   std::optional<MonitorPaths> paths = FindMonitorPaths();
   if (!paths) return 0;
@@ -59,7 +69,12 @@ int main(int argc, char** argv) {
   MonitorEndpoint endpoint;
   if (!OpenMonitorEndpoint(*paths, endpoint)) return 0;
 
-  MonitorConfig config = LoadMonitorConfig(ProgramPath());
+  // Told on standard error, which reaches the journal under systemd; the
+  // monitor carries on with what it could read.
+  std::vector<std::string> problems;
+  MonitorConfig config = LoadMonitorConfig(ProgramPath(), system_ini, &problems);
+  for (const std::string& problem : problems) std::fprintf(stderr, "plugwatch: %s\n", problem.c_str());
+  std::fflush(stderr);
   CheckLog log(options.check_log);
   log.Line("item0", config.item0);
   log.Line("exec", config.exec);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr char kMonitorSection[] = "usb";
 inline constexpr char kItemKey[] = "Item0";
@@ -31,6 +32,12 @@ std::string ConfigPathFor(std::string_view program_path, std::string_view separa
 // defaults for what it lacks and values cut to their buffers.
 MonitorConfig ParseMonitorConfig(std::optional<std::string_view> file_text);
 
-// Reads the file beside the program once; a missing or unreadable file gives
-// the defaults.
-MonitorConfig LoadMonitorConfig(std::string_view program_path);
+// The system's plugwatch.ini, read when there is none beside the program.
+std::string SystemConfigPath();
+
+// Reads the file beside the program once, or `system_path` when there is none
+// beside it; without either the defaults hold. A file that cannot be read
+// gives the defaults too, and every problem with it lands in `problems`, one
+// message each that names the file.
+MonitorConfig LoadMonitorConfig(std::string_view program_path, const std::string& system_path,
+                                std::vector<std::string>* problems);

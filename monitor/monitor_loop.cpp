@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -54,11 +55,19 @@ struct Monitor {
       case MonitorAction::kStartCommand:
         // A failed start is not retried: the flag stays set until the device
         // has gone and come back.
-        log.Line("start", StartCommandLine(config.exec) ? "ok" : "failed");
+        StartArrivalCommand();
         break;
       case MonitorAction::kNone:
         break;
     }
+  }
+
+  void StartArrivalCommand() {
+    std::string why;
+    const bool started = StartCommandLine(config.exec, &why);
+    log.Line("start", started ? "ok" : "failed");
+    // On standard error, so that the journal of a monitor started by systemd has it.
+    if (!started) std::fprintf(stderr, "plugwatch: cannot start the command %s: %s\n", config.exec.c_str(), why.c_str());
   }
 
   void Check() {

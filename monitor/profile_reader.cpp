@@ -6,11 +6,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trim(std::string_view text) { return TrimProfileBlanks(text); }
 
 // Windows strips an outer quote pair even from "a" "b", which leaves a
 // command line like `"/opt/x y/run" "arg"` mangled into `/opt/x y/run" "arg`.
@@ -34,6 +30,12 @@ size_t SequenceLength(unsigned char lead) {
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
+
+std::string_view TrimProfileBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 std::string_view CutToCharacters(std::string_view text, size_t max_chars) {
   size_t pos = 0;

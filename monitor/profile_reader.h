@@ -29,6 +29,10 @@ std::string ReadProfileString(std::optional<std::string_view> file_text, std::st
                               std::string_view key, std::string_view default_value,
                               size_t buffer_chars);
 
+// `text` without the blanks (space, tab, CR, VT, FF) that surround names and
+// values in the file.
+std::string_view TrimProfileBlanks(std::string_view text);
+
 // The longest prefix of `text` holding at most `max_chars` UTF-8 characters. A
 // byte that starts no valid sequence counts as one character of its own.
 std::string_view CutToCharacters(std::string_view text, size_t max_chars);

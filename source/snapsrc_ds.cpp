@@ -9,8 +9,13 @@ namespace {
 // Process attach, the composition root: the windows a person sees replace the
 // platform's stand-ins, and the identity is ready before the DSM's first call.
 __attribute__((constructor)) void AttachSource() {
-  InstallUiServices();
-  InitSourceAtLoad(ModuleBase());
+  // An exception here would unwind into the loader and end the host; a source
+  // that could not attach stays unidentified instead.
+  try {
+    InstallUiServices();
+    InitSourceAtLoad(ModuleBase());
+  } catch (...) {
+  }
 }
 
 }  // namespace

@@ -214,6 +214,10 @@ Applied ApplyPicturesAndPlace(SimCamOptions& options, std::string_view key, std:
   } else if (key == "socket") {
     if (value.empty() || value.find('/') != std::string_view::npos) return Applied::kBadValue;
     options.socket_name = std::string(value);
+  } else if (key == "tcp") {
+    long long port = 0;
+    if (!ParseInt(value, 0, 65535, &port)) return Applied::kBadValue;
+    options.tcp_port = static_cast<int>(port);
   } else {
     return Applied::kNotMine;
   }
@@ -289,6 +293,10 @@ bool ParseSimCommandLine(int argc, const char* const* argv, SimCamOptions& optio
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
     if (arg.substr(0, 2) != "--") {
       *error = "unexpected argument \"" + std::string(arg) + "\"";
       return false;
@@ -352,6 +360,8 @@ the camera goes away, see --gone-after).
 Where it listens:
   --devices DIR          device directory (default $SNAPSRC_DEVICES, else /run/snapsrc)
   --socket NAME          socket file name in it (default simcam0)
+  --tcp PORT             also serve on 127.0.0.1:PORT (0: any free port), for the
+                         Windows build under Wine (SNAPSRC_DEVICES=PORT there)
 
 What the camera is:
   --name TEXT            friendly name (default "KX3300A Digital Camera"); the source
@@ -402,5 +412,7 @@ Scenario file (--scenario FILE): the same settings, one per line as
   clip 160x120 frames=10
   photo 320x240 markers=damaged
   gone-after = 5
+
+  --help                 this text;  --version  the version
 )";
 }

@@ -14,12 +14,14 @@ struct SimCamOptions {
   SimCamConfig camera;
   std::string devices_dir;             // empty: SNAPSRC_DEVICES, else /run/snapsrc
   std::string socket_name = "simcam0";
+  int tcp_port = -1;                   // also serve on 127.0.0.1:port (0: any free port); -1: not
   std::optional<std::string> picture_set;  // "builtin", "all-sizes" or "none"
   std::vector<SimPicture> added;       // --photo / --clip, after the set
   std::vector<std::string> folders;    // image folders (read by the daemon)
   int folder_width = 640;
   int folder_height = 480;
   bool help = false;
+  bool version = false;
 };
 
 // Applies one setting; false with a message when the key or value is wrong.

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -54,11 +56,12 @@ void SimCamServer::PrepareFrames() {
   camera_.PrepareFrames();
 }
 
-bool SimCamServer::Start(const std::string& socket_path, std::string* error) {
+bool SimCamServer::Start(const std::string& socket_path, std::string* error, int tcp_port) {
   auto fail = [&](const std::string& what) {
     if (error != nullptr) *error = what + ": " + std::strerror(errno);
     if (listen_fd_ >= 0) close(listen_fd_);
-    listen_fd_ = -1;
+    if (tcp_fd_ >= 0) close(tcp_fd_);
+    listen_fd_ = tcp_fd_ = -1;
     return false;
   };
   sockaddr_un address{};
@@ -81,6 +84,22 @@ bool SimCamServer::Start(const std::string& socket_path, std::string* error) {
   if (listen_fd_ < 0) return fail("socket");
   if (bind(listen_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return fail(socket_path);
   if (listen(listen_fd_, 8) != 0) return fail("listen");
+  if (tcp_port >= 0) {
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    loopback.sin_port = htons(static_cast<uint16_t>(tcp_port));
+    tcp_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (tcp_fd_ < 0) return fail("socket");
+    int on = 1;
+    setsockopt(tcp_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const std::string where = "127.0.0.1:" + std::to_string(tcp_port);
+    if (bind(tcp_fd_, reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback) != 0) return fail(where);
+    if (listen(tcp_fd_, 8) != 0) return fail("listen");
+    socklen_t length = sizeof loopback;
+    if (getsockname(tcp_fd_, reinterpret_cast<sockaddr*>(&loopback), &length) != 0) return fail("getsockname");
+    tcp_port_ = ntohs(loopback.sin_port);
+  }
   if (pipe2(wake_pipe_, O_CLOEXEC) != 0) return fail("pipe");
   path_ = socket_path;
   stopping_ = false;
@@ -105,9 +124,11 @@ void SimCamServer::Stop() {
     close(c.fd);
   }
   close(listen_fd_);
+  if (tcp_fd_ >= 0) close(tcp_fd_);
   close(wake_pipe_[0]);
   close(wake_pipe_[1]);
-  listen_fd_ = wake_pipe_[0] = wake_pipe_[1] = -1;
+  listen_fd_ = tcp_fd_ = wake_pipe_[0] = wake_pipe_[1] = -1;
+  tcp_port_ = -1;
   if (!path_.empty()) unlink(path_.c_str());
 }
 
@@ -123,15 +144,22 @@ bool SimCamServer::Gone() {
 
 void SimCamServer::AcceptLoop() {
   while (!stopping_) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
+    // A negative descriptor (no loopback port) is skipped by poll.
+    pollfd fds[3] = {{wake_pipe_[0], POLLIN, 0}, {listen_fd_, POLLIN, 0}, {tcp_fd_, POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (fds[1].revents != 0) return;
-    if ((fds[0].revents & POLLIN) == 0) continue;
-    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fds[0].revents != 0) return;
+    const bool from_tcp = (fds[2].revents & POLLIN) != 0;
+    if (!from_tcp && (fds[1].revents & POLLIN) == 0) continue;
+    int fd = accept4(from_tcp ? tcp_fd_ : listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    if (from_tcp) {
+      // Every request waits for its reply: nothing may sit in a send buffer.
+      int on = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     // Connections that ended are reaped here, so a long-running daemon keeps
     // neither their threads nor their descriptors.

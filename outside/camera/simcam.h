@@ -135,14 +135,17 @@ class SimCamServer {
   SimCamServer(const SimCamServer&) = delete;
   SimCamServer& operator=(const SimCamServer&) = delete;
 
-  // Binds `socket_path` (replacing a stale socket there) and starts serving.
-  bool Start(const std::string& socket_path, std::string* error);
+  // Binds `socket_path` (replacing a stale socket there) and starts serving;
+  // with `tcp_port` 0 or more, on 127.0.0.1 at that port as well (0: any free
+  // port, see loopback_port()): Windows programs under Wine have no Unix sockets.
+  bool Start(const std::string& socket_path, std::string* error, int tcp_port = -1);
   // Renders every raw frame now (see SimCamera::PrepareFrames).
   void PrepareFrames();
   // Stops serving, closes every connection and removes the socket.
   void Stop();
 
   const std::string& path() const { return path_; }
+  int loopback_port() const { return tcp_port_; }
   SimStats Stats();
   bool Gone();
 
@@ -154,6 +157,8 @@ class SimCamServer {
   SimCamera camera_;
   std::string path_;
   int listen_fd_ = -1;
+  int tcp_fd_ = -1;
+  int tcp_port_ = -1;
   int wake_pipe_[2] = {-1, -1};
   std::atomic<bool> stopping_{false};
   std::thread accept_thread_;

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     std::fputs(SimCamUsage().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("simcam (snapsrc) " SNAPSRC_VERSION);
+    return 0;
+  }
   FinishSimPictures(options);
   for (const std::string& folder : options.folders) {
     std::vector<std::string> skipped;
@@ -55,17 +59,19 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   const std::size_t picture_total = options.camera.pictures.size();
+  const int tcp_port = options.tcp_port;
   const std::string name = options.camera.friendly_name;
   SimCamServer server(std::move(options.camera));
   // Rendered before the socket appears, so no download ever waits on a scene.
   server.PrepareFrames();
-  if (!server.Start(path, &error)) {
+  if (!server.Start(path, &error, tcp_port)) {
     std::fprintf(stderr, "simcam: cannot listen: %s\n", error.c_str());
     std::fprintf(stderr, "simcam: choose a device directory you may write with --devices DIR or SNAPSRC_DEVICES\n");
     return 1;
   }
   std::printf("simcam: \"%s\" with %zu picture%s listening on %s\n", name.c_str(), picture_total,
               picture_total == 1 ? "" : "s", path.c_str());
+  if (server.loopback_port() >= 0) std::printf("simcam: and on 127.0.0.1:%d\n", server.loopback_port());
   std::fflush(stdout);
 
   for (;;) {

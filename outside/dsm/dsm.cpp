@@ -2,15 +2,12 @@
 // the application's triplets to its DS_Entry, and hands the source's
 // notifications (DAT_NULL) to the application's registered callback.
 //
-// Where it finds the source: see FindSource.
-#include <dirent.h>
-#include <dlfcn.h>
-
-#include <cstdlib>
+// Where it finds the source: see source_library.h.
 #include <cstring>
 #include <string>
 
 #include "abi/twain.h"
+#include "source_library.h"
 
 namespace {
 
@@ -27,60 +24,6 @@ struct Manager {
 
 Manager manager;
 
-// The first "*.ds" (any letter case when `any_case`) directly in `dir`.
-std::string FirstSourceIn(const std::string& dir, bool any_case) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return {};
-  std::string found;
-  while (dirent* file = readdir(d)) {
-    std::string name = file->d_name;
-    if (name.size() <= 3) continue;
-    std::string suffix = name.substr(name.size() - 3);
-    if (suffix == ".ds" || (any_case && suffix == ".DS")) {
-      found = dir + "/" + name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
-}
-
-// The first source in a folder of its own under `root`, as installed sources lie.
-std::string FirstInstalledSource(const std::string& root) {
-  DIR* dir = opendir(root.c_str());
-  if (dir == nullptr) return {};
-  std::string found;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    found = FirstSourceIn(root + "/" + entry->d_name, false);
-    if (!found.empty()) break;
-  }
-  closedir(dir);
-  return found;
-}
-
-std::string OwnDirectory() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&FirstSourceIn), &info) == 0 || info.dli_fname == nullptr) return {};
-  std::string path = info.dli_fname;
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// The source is the file named by TWAINDSM_SOURCE; else one built beside this
-// library (a build tree); else one installed under the tree this library is
-// installed in (<prefix>/lib/snapsrc/ -> <prefix>/lib/twain/); else the first
-// under /usr/local/lib/twain/<name>/.
-std::string FindSource() {
-  if (const char* path = std::getenv("TWAINDSM_SOURCE"); path && *path) return path;
-  const std::string own = OwnDirectory();
-  if (!own.empty()) {
-    if (std::string beside = FirstSourceIn(own, true); !beside.empty()) return beside;
-    if (std::string installed = FirstInstalledSource(own + "/../twain"); !installed.empty()) return installed;
-  }
-  return FirstInstalledSource("/usr/local/lib/twain");
-}
-
 TW_UINT16 Fail(TW_UINT16 condition) {
   manager.condition = condition;
   return TWRC_FAILURE;
@@ -90,11 +33,11 @@ TW_UINT16 OpenSource(TW_IDENTITY* app, TW_IDENTITY* identity) {
   if (manager.library != nullptr) return Fail(TWCC_MAXCONNECTIONS);
   std::string path = FindSource();
   if (path.empty()) return Fail(TWCC_NODS);
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = LoadSourceLibrary(path);
   if (library == nullptr) return Fail(TWCC_NODS);
-  auto entry = reinterpret_cast<DSENTRYPROC>(dlsym(library, "DS_Entry"));
+  DSENTRYPROC entry = FindSourceEntry(library);
   if (entry == nullptr) {
-    dlclose(library);
+    UnloadSourceLibrary(library);
     return Fail(TWCC_NODS);
   }
   TW_IDENTITY source{};
@@ -102,7 +45,7 @@ TW_UINT16 OpenSource(TW_IDENTITY* app, TW_IDENTITY* identity) {
   source.Id = manager.next_id++;
   TW_UINT16 rc = entry(app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source);
   if (rc != TWRC_SUCCESS) {
-    dlclose(library);
+    UnloadSourceLibrary(library);
     return Fail(TWCC_OPERATIONERROR);
   }
   manager.library = library;
@@ -115,7 +58,7 @@ TW_UINT16 OpenSource(TW_IDENTITY* app, TW_IDENTITY* identity) {
 TW_UINT16 CloseSource(TW_IDENTITY* app) {
   if (manager.library == nullptr) return Fail(TWCC_NODS);
   TW_UINT16 rc = manager.ds_entry(app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &manager.source);
-  dlclose(manager.library);
+  UnloadSourceLibrary(manager.library);
   manager.library = nullptr;
   manager.ds_entry = nullptr;
   return rc;
@@ -158,7 +101,7 @@ TW_UINT16 ManagerTriplet(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat, TW_UI
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) TW_UINT16 DSM_Entry(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest,
+extern "C" __attribute__((visibility("default"))) TW_UINT16 TW_CALLINGSTYLE DSM_Entry(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest,
                                                                        TW_UINT32 DG, TW_UINT16 DAT,
                                                                        TW_UINT16 MSG, TW_MEMREF pData) {
   // A source's notification to its application.

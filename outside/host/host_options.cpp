@@ -35,6 +35,8 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--acquire") {
       acquire = true;
     } else if (arg == "--demo") {
@@ -60,7 +62,7 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
       return false;
     }
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (acquire && !options.model.empty()) {
     *error = "a camera model starts the launcher; --acquire takes none";
     return false;
@@ -90,5 +92,14 @@ std::string HostUsage() {
          "saves with its own save button. --acquire receives the pictures as\n"
          "DIR/imageNNN.png. --demo plays a person clicking the source's window.\n"
          "--dsm names the TWAIN DSM library; by default the system's libtwaindsm.so.2,\n"
-         "else the one beside snapgrab.\n";
+         "else the one installed with snapgrab.\n"
+         "\n"
+         "A second launcher brings the running one's window to the front. Without a\n"
+         "display only --demo runs (offscreen); QT_QPA_PLATFORM chooses another platform.\n"
+         "--version prints the version.\n";
+}
+
+DisplayChoice ChooseDisplay(const HostOptions& options, bool platform_named, bool display_present) {
+  if (platform_named || display_present) return DisplayChoice::kAsConfigured;
+  return options.demo ? DisplayChoice::kOffscreen : DisplayChoice::kNoDisplay;
 }

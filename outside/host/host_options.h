@@ -21,6 +21,7 @@ struct HostOptions {
   std::string out_dir = ".";
   std::string dsm_path;  // empty: chosen by ChooseDsm
   bool help = false;
+  bool version = false;
 };
 
 // False with a message in `error` for an unknown option, a missing or wrong
@@ -29,3 +30,10 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
 
 const char* XferMechanismName(XferMechanism xfer);
 std::string HostUsage();
+
+// Where snapgrab's windows go. Qt aborts the process when it finds no display,
+// so without one (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) only a
+// demo, which nobody watches, runs offscreen; a person's launcher or
+// application says there is no display instead of running unseen.
+enum class DisplayChoice { kAsConfigured, kOffscreen, kNoDisplay };
+DisplayChoice ChooseDisplay(const HostOptions& options, bool platform_named, bool display_present);

@@ -13,9 +13,9 @@ constexpr int kThumbHeight = 72;
 
 }  // namespace
 
-HostWindow::HostWindow(bool launcher) {
+HostWindow::HostWindow(bool launcher, const std::string& model) {
   setObjectName(launcher ? kLauncherClassName : kAcquireClassName);
-  setWindowTitle(launcher ? "snapgrab" : "snapgrab: pictures received");
+  setWindowTitle(launcher ? QString::fromStdString(model) + " - snapgrab" : "Pictures received - snapgrab");
   auto* layout = new QVBoxLayout(this);
   status_ = new QLabel(this);
   layout->addWidget(status_);

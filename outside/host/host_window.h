@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
+
 class QHBoxLayout;
 class QLabel;
 
@@ -15,7 +17,8 @@ inline constexpr char kAcquireClassName[] = "SNAPGRABAPPWNDCLASS";
 
 class HostWindow : public QWidget {
  public:
-  explicit HostWindow(bool launcher);
+  // `model` names the camera in the launcher's title.
+  HostWindow(bool launcher, const std::string& model);
 
   void SetStatus(const QString& text);
   void AddThumbnail(const QImage& picture, const QString& caption);

@@ -2,6 +2,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include "host_options.h"
 #include "host_session.h"
 #include "host_window.h"
+#include "launcher_instance.h"
 
 // fontconfig keeps its pattern cache for the life of the process; under
 // LeakSanitizer that is a leak of the library, not of ours.
@@ -58,16 +64,65 @@ int main(int argc, char** argv) {
     std::printf("%s", HostUsage().c_str());
     return 0;
   }
-  // Qt aborts without a display; a scripted run goes offscreen instead.
-  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (options.version) {
+    std::printf("snapgrab (snapsrc) %s\n", SNAPSRC_VERSION);
+    return 0;
+  }
+  // One launcher per user: a second one only brings the first to the front.
+  const bool single = options.mode == HostMode::kLauncher && !options.demo;
+  const std::string launcher_socket = single ? LauncherSocketPath() : std::string();
+  if (!launcher_socket.empty() && AskRunningLauncherToRaise(launcher_socket)) {
+    std::printf("snapgrab: the camera's window is open already; it has been brought to the front\n");
+    return 0;
+  }
+  switch (ChooseDisplay(options, std::getenv("QT_QPA_PLATFORM") != nullptr,
+                        std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr)) {
+    case DisplayChoice::kAsConfigured: break;
+    case DisplayChoice::kOffscreen: setenv("QT_QPA_PLATFORM", "offscreen", 1); break;
+    case DisplayChoice::kNoDisplay:
+      std::fprintf(stderr,
+                   "snapgrab: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"
+                   "(QT_QPA_PLATFORM=offscreen runs it unseen; --demo does so by itself)\n");
+      return 1;
   }
   if (options.demo) PrepareUnattendedAnswers(options);
 
   qInstallMessageHandler(QuietOffscreenNotes);
   QApplication app(argc, argv);
-  HostWindow window(options.mode == HostMode::kLauncher);
+  QApplication::setApplicationName("snapgrab");
+  QApplication::setApplicationVersion(SNAPSRC_VERSION);
+  // Matches the desktop entry, whose icon a Wayland compositor then shows.
+  QGuiApplication::setDesktopFileName("snapgrab");
+  QApplication::setWindowIcon(QIcon::fromTheme("snapgrab"));
+  // Qt's standard dialogs and buttons in the person's language.
+  QTranslator qt_texts;
+  if (qt_texts.load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
+  HostWindow window(options.mode == HostMode::kLauncher, options.model);
   window.show();
+
+  LauncherInstance instance;
+  std::unique_ptr<QSocketNotifier> raise_requests;
+  if (!launcher_socket.empty()) {
+    if (instance.Listen(launcher_socket, &error)) {
+      raise_requests = std::make_unique<QSocketNotifier>(instance.fd(), QSocketNotifier::Read);
+      QObject::connect(raise_requests.get(), &QSocketNotifier::activated, [&instance] {
+        if (instance.TakeRaiseRequests() == 0) return;
+        // The camera's window is the source's, a window of its own beside ours.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+          if (!top->isVisible()) continue;
+          top->showNormal();
+          top->raise();
+          top->activateWindow();
+        }
+        std::printf("snapgrab: brought the camera's window to the front for another launcher\n");
+        std::fflush(stdout);
+      });
+    } else {
+      std::fprintf(stderr, "snapgrab: %s; a second launcher will open a second window\n", error.c_str());
+    }
+  }
 
   HostSession session(options, &window);
   const std::string dsm = ChooseDsmOnThisMachine(options.dsm_path, ProgramDir());

@@ -1,10 +1,9 @@
 #include "twain_link.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "host_platform.h"
 
 namespace {
 
@@ -35,13 +34,9 @@ TwainLink::~TwainLink() {
 }
 
 bool TwainLink::Load(const std::string& dsm_path, std::string* error) {
-  library_ = dlopen(dsm_path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  if (library_ == nullptr) {
-    const char* why = dlerror();
-    *error = "cannot load the TWAIN DSM " + dsm_path + ": " + (why ? why : "unknown error");
-    return false;
-  }
-  entry_ = reinterpret_cast<DSMENTRYPROC>(dlsym(library_, "DSM_Entry"));
+  library_ = LoadDsmLibrary(dsm_path, error);
+  if (library_ == nullptr) return false;
+  entry_ = FindDsmEntry(library_);
   if (entry_ == nullptr) {
     *error = "the DSM " + dsm_path + " has no DSM_Entry";
     return false;
@@ -63,7 +58,7 @@ TW_UINT16 TwainLink::ToSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* 
   return rc;
 }
 
-TW_UINT16 TwainLink::OnNotification(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF) {
+TW_UINT16 TW_CALLINGSTYLE TwainLink::OnNotification(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF) {
   if (current_link != nullptr && current_link->handler_ != nullptr) {
     current_link->handler_(msg, current_link->context_);
   }
@@ -93,14 +88,19 @@ TW_UINT16 TwainLink::OpenSource(NotificationHandler handler, void* context) {
 }
 
 TW_UINT16 TwainLink::SetXferMech(TW_UINT16 mechanism) {
-  // The container is a block the source frees as a DSM's memory function would.
-  auto* value = static_cast<TW_ONEVALUE*>(std::malloc(sizeof(TW_ONEVALUE)));
-  if (value == nullptr) return TWRC_FAILURE;
+  // The container is a block of the platform's memory, as a source expects.
+  TW_HANDLE block = NewHostBlock(sizeof(TW_ONEVALUE));
+  auto* value = static_cast<TW_ONEVALUE*>(LockHostBlock(block));
+  if (value == nullptr) {
+    FreeHostBlock(block);
+    return TWRC_FAILURE;
+  }
   value->ItemType = TWTY_UINT16;
   value->Item = mechanism;
-  TW_CAPABILITY cap{ICAP_XFERMECH, TWON_ONEVALUE, value};
-  TW_UINT16 rc = ToSource(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &cap);
-  std::free(cap.hContainer);
+  UnlockHostBlock(block);
+  TW_CAPABILITY cap{ICAP_XFERMECH, TWON_ONEVALUE, block};
+  TW_UINT16 rc = Capability(MSG_SET, &cap);
+  FreeHostBlock(block);
   return rc;
 }
 
@@ -135,6 +135,10 @@ TW_UINT16 TwainLink::CloseManager() {
   TW_UINT16 rc = ToManager(DAT_PARENT, MSG_CLOSEDSM, &parent_);
   if (rc == TWRC_SUCCESS) manager_open_ = false;
   return rc;
+}
+
+TW_UINT16 TwainLink::Capability(TW_UINT16 msg, TW_CAPABILITY* cap) {
+  return ToSource(DG_CONTROL, DAT_CAPABILITY, msg, cap);
 }
 
 TW_UINT16 TwainLink::ImageInfo(TW_IMAGEINFO* info) { return ToSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, info); }

@@ -37,6 +37,8 @@ class TwainLink {
   TW_UINT16 CloseSource();
   TW_UINT16 CloseManager();
 
+  // Any capability message; a container the source hands back is the caller's to free.
+  TW_UINT16 Capability(TW_UINT16 msg, TW_CAPABILITY* cap);
   TW_UINT16 ImageInfo(TW_IMAGEINFO* info);
   TW_UINT16 NativeXfer(TW_HANDLE* picture);
   TW_UINT16 SetupMemXfer(TW_SETUPMEMXFER* setup);
@@ -57,7 +59,7 @@ class TwainLink {
  private:
   TW_UINT16 ToManager(TW_UINT16 dat, TW_UINT16 msg, void* data);
   TW_UINT16 ToSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data);
-  static TW_UINT16 OnNotification(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 dg, TW_UINT16 dat,
+  static TW_UINT16 TW_CALLINGSTYLE OnNotification(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 dg, TW_UINT16 dat,
                                   TW_UINT16 msg, TW_MEMREF data);
 
   void* library_ = nullptr;

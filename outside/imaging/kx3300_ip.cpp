@@ -52,6 +52,7 @@ void Put32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 KX3300_IP_EXPORT void* IP_hDIB(const void* record, const uint8_t* raw) {
+  DibBlock dib;
   try {
     KX3300_PictureRecordPrefix prefix;
     if (!ReadRecord(record, prefix) || raw == nullptr) return nullptr;
@@ -59,7 +60,7 @@ KX3300_IP_EXPORT void* IP_hDIB(const void* record, const uint8_t* raw) {
     const int height = DevelopedHeight(request);
     if (height == 0) return nullptr;
     const std::size_t image_bytes = static_cast<std::size_t>(request.width) * 3 * static_cast<std::size_t>(height);
-    const DibBlock dib = NewDibBlock(kInfoHeaderBytes + image_bytes);
+    dib = NewDibBlock(kInfoHeaderBytes + image_bytes);
     if (dib.handle == nullptr) return nullptr;
     uint8_t* block = dib.bytes;
     std::memset(block, 0, kInfoHeaderBytes);
@@ -75,6 +76,8 @@ KX3300_IP_EXPORT void* IP_hDIB(const void* record, const uint8_t* raw) {
     }
     return dib.handle;
   } catch (...) {
+    // A picture begun and not finished is not handed over, nor kept.
+    if (dib.handle != nullptr) DiscardDibBlock(dib);
     return nullptr;
   }
 }

@@ -21,6 +21,14 @@ using TW_STR64 = char[66];
 using TW_STR128 = char[130];
 using TW_STR255 = char[256];
 
+// The entry points' calling convention: the standard's PASCAL, which is
+// __stdcall on 32-bit Windows (and the only convention on 64-bit Windows).
+#if defined(_WIN32)
+#define TW_CALLINGSTYLE __stdcall
+#else
+#define TW_CALLINGSTYLE
+#endif
+
 #pragma pack(push, 2)
 
 struct TW_FIX32 {
@@ -219,7 +227,7 @@ struct TW_JPEGCOMPRESSION {
 
 // The application's callback registration (DAT_CALLBACK), how a Linux host
 // receives the source's notifications from the DSM.
-using TW_CALLBACKPROC = TW_UINT16 (*)(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest, TW_UINT32 DG,
+using TW_CALLBACKPROC = TW_UINT16(TW_CALLINGSTYLE*)(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest, TW_UINT32 DG,
                                       TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
 struct TW_CALLBACK {
   TW_MEMREF CallBackProc;
@@ -434,7 +442,7 @@ constexpr TW_UINT16 TWLG_USA = 13;
 constexpr TW_UINT16 TWCY_USA = 1;
 
 // Entry points: the source's export, and the DSM's.
-using DSENTRYPROC = TW_UINT16 (*)(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
+using DSENTRYPROC = TW_UINT16(TW_CALLINGSTYLE*)(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
                                   TW_MEMREF pData);
-using DSMENTRYPROC = TW_UINT16 (*)(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest, TW_UINT32 DG,
+using DSMENTRYPROC = TW_UINT16(TW_CALLINGSTYLE*)(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest, TW_UINT32 DG,
                                    TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);

@@ -21,9 +21,13 @@ constexpr std::size_t kFriendlyNameSize = 80;
 // old consumer Windows family, which this host is not.
 constexpr uint32_t kHostVersion = 0x00000006;
 
+class CameraDriver;
+
 struct CameraChannelState {
-  // The connection to the driver found by FindCamera; null while no camera is
-  // connected.
+  // The driver that found the camera, until it is released.
+  CameraDriver* driver = nullptr;
+  // The camera wire's connection to the device found by FindCamera; null while
+  // no such camera is connected.
   std::unique_ptr<DeviceStream> capture_filter;
   // The driver's handle for this connection; keeps its last value after release.
   uint32_t device_handle = 0;
@@ -44,7 +48,7 @@ void ResetCameraChannel();
 
 // `name` is the configured device name (at most 40 bytes with its terminator);
 // a device matches when its friendly name begins with it, without regard to
-// letter case. The first matching device in directory order wins.
+// letter case. The first matching device in the driver's order wins.
 bool FindCamera(const char* name);
 bool OpenCameraHandle();
 void ReleaseCamera();

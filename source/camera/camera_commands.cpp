@@ -7,9 +7,6 @@
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "platform/clock.h"
-#include "platform/message_box.h"
-#include "resources/language_state.h"
-#include "resources/strings.h"
 
 CameraState camera_state;
 
@@ -21,10 +18,6 @@ constexpr int kBusyPolls = 100;
 constexpr uint32_t kBusyWaitMs = 3;
 constexpr uint32_t kNoStatusReadyWaitMs = 1000;
 
-constexpr int kMessageCameraNotFound = 122;
-constexpr int kMessageNoPictures = 123;
-constexpr std::size_t kMessageSize = 100;
-
 constexpr char kDefaultDeviceName[] = "KX3300A";
 
 // For the commands that take no argument: the argument register is left alone.
@@ -34,13 +27,6 @@ uint8_t ReadResult() {
   uint8_t value = 0;
   ReadCameraRegister(CAMREG_ARG, &value);
   return value;
-}
-
-void ShowCameraMessage(void* owner, int id, MessageIcon icon) {
-  char text[kMessageSize];
-  LoadResourceString(id + language_state.language_offset, text, sizeof text);
-  // No caption of its own: the platform's default title.
-  ShowMessageBox(owner, "", text, MessageButtons::Ok, icon);
 }
 
 }  // namespace
@@ -89,7 +75,7 @@ uint8_t ReadPictureParameter(uint8_t number) {
   return ReadResult();
 }
 
-int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20) {
+int64_t ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20) {
   const int w = ReadPictureParameter(CAMPARAM_WIDTH_LOW) + 256 * ReadPictureParameter(CAMPARAM_WIDTH_HIGH);
   const int h = ReadPictureParameter(CAMPARAM_HEIGHT_LOW) + 256 * ReadPictureParameter(CAMPARAM_HEIGHT_HIGH);
   const uint8_t p7 = ReadPictureParameter(CAMPARAM_MODE);
@@ -102,7 +88,7 @@ int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_
   if (kind != nullptr) *kind = k;
   if (param11_flag != nullptr) *param11_flag = flag;
   if (param20 != nullptr) *param20 = p20;
-  return w * h;
+  return static_cast<int64_t>(w) * h;
 }
 
 int CountCameraPictures(uint16_t* photos, uint16_t* clips) {
@@ -128,7 +114,7 @@ void ConfiguredDeviceName(char* buffer) {
   for (std::size_t i = 0; i < sizeof kDefaultDeviceName; ++i) buffer[i] = kDefaultDeviceName[i];
 }
 
-bool OpenCamera(void* owner, OpenFailure* failure) {
+bool OpenCamera(OpenFailure* failure) {
   OpenFailure ignored;
   if (failure == nullptr) failure = &ignored;
   *failure = OpenFailure::None;
@@ -141,7 +127,6 @@ bool OpenCamera(void* owner, OpenFailure* failure) {
 
   if (!FindCamera(name)) {
     *failure = OpenFailure::NotFound;
-    ShowCameraMessage(owner, kMessageCameraNotFound, MessageIcon::Error);
     return false;
   }
   if (!OpenCameraHandle()) {
@@ -152,7 +137,6 @@ bool OpenCamera(void* owner, OpenFailure* failure) {
   if (QueryCameraProperty(CAMPROP_PRESENCE) == 1) {
     *failure = OpenFailure::NotFound;
     ReleaseCamera();
-    ShowCameraMessage(owner, kMessageCameraNotFound, MessageIcon::Error);
     return false;
   }
   SetHostInfo(0);
@@ -180,7 +164,6 @@ bool OpenCamera(void* owner, OpenFailure* failure) {
   if (picture_table.camera_picture_count == 0) {
     *failure = OpenFailure::NoPictures;
     AbandonCamera();
-    ShowNoPicturesMessage(owner);
     return false;
   }
   return true;
@@ -190,5 +173,3 @@ void AbandonCamera() {
   CameraCommand(CAMCMD_MODE, 0);
   ReleaseCamera();
 }
-
-void ShowNoPicturesMessage(void* owner) { ShowCameraMessage(owner, kMessageNoPictures, MessageIcon::Warning); }

@@ -33,8 +33,9 @@ void WaitCameraReady();
 void SelectPicture(int index);  // 256 and above send nothing
 // Parameter `number` of the picture selected last.
 uint8_t ReadPictureParameter(uint8_t number);
-// The picture selected last; returns width x height.
-int ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20);
+// The picture selected last; returns width x height (up to 65535 x 65535, so
+// 64 bits wide).
+int64_t ReadPictureInfo(int* width, int* height, int* mode, int* kind, int* param11_flag, int* param20);
 int CountCameraPictures(uint16_t* photos, uint16_t* clips);
 
 // The name a camera's friendly name must begin with: the "DeviceName"
@@ -44,20 +45,17 @@ void ConfiguredDeviceName(char* buffer);
 
 enum class OpenFailure {
   None,
-  NotFound,    // no device of the configured name, or it says no usable camera: message 122
-  NoHandle,    // the driver gave no handle: nothing was shown
-  NoPictures,  // the camera holds nothing: message 123
+  NotFound,    // no device of the configured name, or it says no usable camera
+  NoHandle,    // the driver gave no handle
+  NoPictures,  // the camera holds nothing
 };
 
 // Finds, checks and counts the camera. On true the connection stays open for
-// the download, which closes it; every failure closes it and tells the user
-// when there is something to tell. `owner` is the main window. `failure`,
-// when given, says why an open returned false.
-bool OpenCamera(void* owner, OpenFailure* failure = nullptr);
+// the download, which closes it; every failure closes it. `failure`, when
+// given, says why an open returned false; what a person hears of it is the
+// caller's to decide.
+bool OpenCamera(OpenFailure* failure = nullptr);
 
 // Back to normal mode and the camera let go, without waiting for it: what a
 // command does when it gives up, the camera perhaps gone.
 void AbandonCamera();
-
-// Message 123: the camera holds no pictures.
-void ShowNoPicturesMessage(void* owner);

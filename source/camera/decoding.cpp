@@ -34,22 +34,35 @@ bool IsBitmapOfSize(void* bitmap, int width, int height) {
   return IsSoundBitmap(bitmap) && BitmapWidth(bitmap) == width && BitmapHeight(bitmap) == height;
 }
 
-// A new bitmap with `source`'s header and the given size; its pixels are zero.
-void* NewBitmapLike(const void* source, int width, int height) {
+}  // namespace
+
+void ResampleWithLibrary(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
+                    int dst_height) {
+  const bool resampled = imaging_library.IP_ImageResample != nullptr &&
+                         imaging_library.IP_ImageResample(src, src_width, src_height, dst, dst_width, dst_height) == 1;
+  // Without the library's filter our own bilinear one still gives the picture,
+  // not an empty frame of the promised size.
+  if (!resampled) ScalePixels(src, src_width, src_height, dst, dst_width, dst_height);
+}
+
+void* NewScaledBitmap(void* source, int width, int height, PixelScaler scale) {
   const std::size_t pixels = PixelBytes(width, height);
   void* block = AllocBlock(kBitmapHeaderSize + pixels);
-  if (block == nullptr) return nullptr;
-  std::memcpy(block, source, kBitmapHeaderSize);
-  auto* header = static_cast<uint8_t*>(block);
+  const BlockLock from(source);
+  const BlockLock to(block);
+  if (!from || !to) {
+    FreeBlock(block);
+    return nullptr;
+  }
+  uint8_t* header = to.bytes();
+  std::memcpy(header, from.bytes(), kBitmapHeaderSize);
   StoreLe32(header + kWidthOffset, static_cast<uint32_t>(width));
   StoreLe32(header + kHeightOffset, static_cast<uint32_t>(height));
   StoreLe32(header + kImageSizeOffset, static_cast<uint32_t>(pixels));
+  scale(from.bytes() + kBitmapHeaderSize, BitmapWidth(source), BitmapHeight(source), to.bytes() + kBitmapHeaderSize,
+        width, height);
   return block;
 }
-
-uint8_t* Pixels(void* bitmap) { return static_cast<uint8_t*>(bitmap) + kBitmapHeaderSize; }
-
-}  // namespace
 
 std::size_t BarFileBytes(int width, int height) {
   if (width <= 0 || height <= 0) return 0;
@@ -117,9 +130,9 @@ void* DecodeCurrentPicture() {
   char path[kStorePathSize + 16];
   if (!PicturePath(r, path, sizeof path)) return nullptr;
   std::size_t length = 0;
-  auto* data = static_cast<uint8_t*>(ReadWholeFile(path, &length));
-  if (data == nullptr) return nullptr;
-  void* bitmap = DecodeBarData(picture_table.records[r], data, length);
+  void* data = ReadWholeFile(path, &length);
+  void* bitmap = nullptr;
+  if (const BlockLock bytes(data); bytes) bitmap = DecodeBarData(picture_table.records[r], bytes.bytes(), length);
   FreeBlock(data);
   return bitmap;
 }
@@ -140,11 +153,7 @@ void* MakeThumbnail(int k) { return ThumbnailOf(DecodeItem(k)); }
 
 void* ThumbnailOf(void* decoded) {
   if (decoded == nullptr) return nullptr;
-  void* thumbnail = NewBitmapLike(decoded, kThumbnailWidth, kThumbnailHeight);
-  if (thumbnail != nullptr) {
-    ScalePixels(Pixels(decoded), BitmapWidth(decoded), BitmapHeight(decoded), Pixels(thumbnail), kThumbnailWidth,
-                kThumbnailHeight);
-  }
+  void* thumbnail = NewScaledBitmap(decoded, kThumbnailWidth, kThumbnailHeight, ScalePixels);
   FreeBlock(decoded);
   return thumbnail;
 }
@@ -170,15 +179,9 @@ void* UpscalePicture(void* bitmap) {
   }
   const int new_width = UpscaledWidth(width);
   const int new_height = UpscaledHeight(height);
-  void* enlarged = NewBitmapLike(bitmap, new_width, new_height);
+  void* enlarged = NewScaledBitmap(bitmap, new_width, new_height, ResampleWithLibrary);
   // Without memory for the larger picture the caller still gets the picture.
   if (enlarged == nullptr) return bitmap;
-  const bool resampled =
-      imaging_library.IP_ImageResample != nullptr &&
-      imaging_library.IP_ImageResample(Pixels(bitmap), width, height, Pixels(enlarged), new_width, new_height) == 1;
-  // Without the library's filter our own bilinear one still gives the picture,
-  // not an empty frame of the promised size.
-  if (!resampled) ScalePixels(Pixels(bitmap), width, height, Pixels(enlarged), new_width, new_height);
   FreeBlock(bitmap);
   return enlarged;
 }

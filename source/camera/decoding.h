@@ -69,6 +69,17 @@ void* MakeThumbnail(int k);
 // The same of a decoded bitmap, which it takes ownership of; null for null.
 void* ThumbnailOf(void* decoded);
 
+// Scales 24-bit rows (3 x width bytes each) into a buffer of the target size.
+using PixelScaler = void (*)(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
+                             int dst_height);
+// The imaging library's resampler, or our own bilinear scaler without it.
+void ResampleWithLibrary(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
+                    int dst_height);
+
+// A new packed bitmap with `source`'s header at the given size, its pixels
+// scaled from `source`'s (a sound bitmap of ours) by `scale`; null without memory.
+void* NewScaledBitmap(void* source, int width, int height, PixelScaler scale);
+
 // Enlarges a decoded photo when the camera's settings ask for it. Takes
 // ownership of `bitmap` and returns the block to use from then on.
 void* UpscalePicture(void* bitmap);

@@ -12,10 +12,6 @@
 
 namespace {
 
-void SetFailure(DownloadFailure* failure, DownloadFailure value) {
-  if (failure != nullptr) *failure = value;
-}
-
 // The table as it stands when the store it describes is gone: nothing in it
 // may be read.
 void ForgetPictures() {
@@ -50,13 +46,14 @@ PictureResult DownloadOne(int index, int record, int* subst_counter) {
 
 // How the loop over the camera's pictures came to its end.
 enum class LoopEnd {
-  kDone,       // every picture, or as far as the table and the camera went
-  kStopped,    // told to stop between pictures
+  kDone,        // every picture, or as far as the table went
+  kCameraLost,  // the camera stopped answering before its last picture
+  kStopped,     // told to stop between pictures
   kStoreLost,  // the store went away during a pump
 };
 
 // The camera's pictures into the store; the number stored and counted.
-int DownloadAll(DownloadPump pump, DownloadGoOn go_on, LoopEnd* end) {
+int DownloadAll(DownloadPump pump, const DownloadGoOn& go_on, LoopEnd* end) {
   const int reported = picture_table.camera_picture_count;
   int subst_counter = 0;
   int downloaded = 0;
@@ -65,7 +62,7 @@ int DownloadAll(DownloadPump pump, DownloadGoOn go_on, LoopEnd* end) {
     // The table has no room for more; the rest of the camera stays unread.
     if (downloaded >= kMaxPictures) break;
     if (pump != nullptr) pump();
-    if (go_on != nullptr && !go_on()) {
+    if (go_on && !go_on()) {
       *end = LoopEnd::kStopped;
       break;
     }
@@ -79,7 +76,10 @@ int DownloadAll(DownloadPump pump, DownloadGoOn go_on, LoopEnd* end) {
     if (result == PictureResult::Stop) break;
     // The file is written, but a camera that can no longer deliver may have
     // sent anything: the picture is not counted.
-    if (QueryCameraProperty(CAMPROP_ALIVE) == 0) break;
+    if (QueryCameraProperty(CAMPROP_ALIVE) == 0) {
+      *end = LoopEnd::kCameraLost;
+      break;
+    }
     ++downloaded;
   }
   return downloaded;
@@ -109,33 +109,36 @@ void CountDownloaded(int downloaded) {
 
 }  // namespace
 
-bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure, DownloadGoOn go_on) {
-  SetFailure(failure, DownloadFailure::None);
+bool DownloadPictures(DownloadPump pump, DownloadOutcome* outcome, const DownloadGoOn& go_on) {
+  DownloadOutcome ignored;
+  if (outcome == nullptr) outcome = &ignored;
+  *outcome = DownloadOutcome{};
   // Writing nowhere would leave a table of pictures that cannot be read:
   // refuse before anything is read from the camera or the table is touched.
   if (!PictureStoreReady()) {
     FinishWithCamera();
-    SetFailure(failure, DownloadFailure::NoStore);
+    outcome->failure = DownloadFailure::NoStore;
     return false;
   }
 
   LoopEnd end = LoopEnd::kDone;
   const int downloaded = DownloadAll(pump, go_on, &end);
-  if (end != LoopEnd::kDone) {
+  if (end == LoopEnd::kStopped || end == LoopEnd::kStoreLost) {
     AbandonCamera();
     ForgetPictures();
-    SetFailure(failure, end == LoopEnd::kStopped ? DownloadFailure::Stopped : DownloadFailure::NoStore);
+    outcome->failure = end == LoopEnd::kStopped ? DownloadFailure::Stopped : DownloadFailure::NoStore;
     return false;
   }
   // Nothing counted, a camera that reported nothing among them: the counts
   // stay as they were.
   if (downloaded == 0) {
     AbandonCamera();
-    ShowNoPicturesMessage(owner);
-    SetFailure(failure, DownloadFailure::NoPictures);
+    outcome->failure = DownloadFailure::NoPictures;
     return false;
   }
   CountDownloaded(downloaded);
   FinishWithCamera();
+  outcome->arrived = picture_table.item_count;
+  outcome->camera_lost = end == LoopEnd::kCameraLost;
   return true;
 }

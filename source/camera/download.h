@@ -4,28 +4,37 @@
 // the caller's pump so the windows stay alive.
 #pragma once
 
+#include <functional>
+
 // Lets the windows' pending events through. The camera layer knows no windows,
 // so whoever starts a download passes the user interface's pump in.
 using DownloadPump = void (*)();
 
 // Asked after every pump: false stops the download before its next picture
 // (the window that started it is going away).
-using DownloadGoOn = bool (*)();
+using DownloadGoOn = std::function<bool()>;
 
 enum class DownloadFailure {
   None,
-  NoPictures,  // nothing counted: message 123 was shown
+  NoPictures,  // nothing counted: the counts stay as they were
   NoStore,     // no raw picture store to write into: nothing was read or written
   Busy,        // a download was already running (entered again from its pump)
   Stopped,     // told to stop between pictures: the table is empty
+};
+
+struct DownloadOutcome {
+  DownloadFailure failure = DownloadFailure::None;
+  // Pictures (photos and clips) in the new table.
+  int arrived = 0;
+  // The camera stopped answering before its last picture: what arrived until
+  // then is kept, but the camera held more.
+  bool camera_lost = false;
 };
 
 // Needs the connection OpenCamera left open and camera_picture_count >= 1;
 // always leaves the connection closed and the camera back in normal mode. True
 // when at least one picture was downloaded; then picture_count, item_count and
 // the photo and clip counts describe the new table, and picture_dir is where
-// decoding reads. `owner` is the main window, owner of message 123. `pump` may
-// be null. `failure`, when given, says why a download returned false. `go_on`
-// may be null.
-bool DownloadPictures(void* owner, DownloadPump pump, DownloadFailure* failure = nullptr,
-                      DownloadGoOn go_on = nullptr);
+// decoding reads. `pump` may be null. `outcome`, when given, says what
+// happened, and why a download returned false. `go_on` may be empty.
+bool DownloadPictures(DownloadPump pump, DownloadOutcome* outcome = nullptr, const DownloadGoOn& go_on = {});

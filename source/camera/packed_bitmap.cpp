@@ -26,7 +26,9 @@ uint64_t ColourTableEntries(const DibHeader& header) {
 }
 
 int32_t HeaderField(const void* bitmap, std::size_t offset) {
-  return bitmap == nullptr ? 0 : static_cast<int32_t>(ReadLe32(static_cast<const uint8_t*>(bitmap) + offset));
+  if (bitmap == nullptr || BlockSize(const_cast<void*>(bitmap)) < kBitmapHeaderSize) return 0;
+  const BlockLock lock(const_cast<void*>(bitmap));
+  return lock ? static_cast<int32_t>(ReadLe32(lock.bytes() + offset)) : 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "export/clip_export.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -55,15 +56,17 @@ bool DecodeClipFrame(int start, int frame, uint8_t* pixels) {
 
 }  // namespace
 
-bool SaveClip(int start, int frames, const std::string& path) {
+bool SaveClip(int start, int frames, const std::string& path, int* error) {
+  if (error != nullptr) *error = 0;
   const PictureRecord& clip = picture_table.records[start];
   if (!IsAviFrameSize(clip.width, clip.height)) return false;
-  const std::string temporary = ReserveTemporaryFile(path);
+  const std::string temporary = ReserveTemporaryFile(path, error);
   if (temporary.empty()) return false;
   int decoded = 0;
   bool ok;
   {
     AviWriter avi;
+    errno = 0;
     ok = avi.Open(temporary, kClipFramesPerSecond, clip.width, clip.height);
     if (ok) {
       std::vector<uint8_t> pixels(static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height) * 3);
@@ -74,10 +77,11 @@ bool SaveClip(int start, int frames, const std::string& path) {
       avi.PadTo(static_cast<uint32_t>(frames));
       ok = avi.Finish();
     }
+    if (!ok) KeepError(error);
   }
   if (!ok || decoded == 0) {
     DiscardTemporaryFile(temporary);
     return false;
   }
-  return CommitTemporaryFile(temporary, path);
+  return CommitTemporaryFile(temporary, path, error);
 }

@@ -1,4 +1,4 @@
-// One clip of the "Save photos" command (export/save_command.h) as an AVI
+// One clip of the "Save photos" command (export/save_selection.h) as an AVI
 // file: a clip start and the clip frames right after it, each frame read from
 // the raw store and decoded by the imaging library with the current
 // adjustments.
@@ -12,8 +12,10 @@ constexpr int kClipFramesPerSecond = 6;
 // Writes the clip of `frames` frames starting at record `start` into `path`
 // through a temporary file; true when the file is in place. A frame whose raw
 // file is missing or cannot be decoded keeps its time in the file (see
-// avi_writer.h); a clip none of whose frames decodes is not written.
-bool SaveClip(int start, int frames, const std::string& path);
+// avi_writer.h); a clip none of whose frames decodes is not written. `error`,
+// when given, receives the system's error number of a write the system
+// refused, 0 when the clip could not be developed.
+bool SaveClip(int start, int frames, const std::string& path, int* error = nullptr);
 
 // The number of frames of the clip starting at record `start`: 1 plus the clip
 // frames directly after it.

@@ -1,5 +1,6 @@
 #include "export/file_replace.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -15,11 +16,18 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string ReserveTemporaryFile(const std::string& path) {
+void KeepError(int* error) {
+  if (error != nullptr) *error = errno;
+}
+
+std::string ReserveTemporaryFile(const std::string& path, int* error) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return "";
+  if (name.empty()) {
+    if (error != nullptr) *error = EISDIR;
+    return "";
+  }
   for (int k = 0; k < kTemporaryNameTries; ++k) {
     std::string candidate = folder + "." + name + ".saving" + std::to_string(k);
     // "x": made here and now, never someone else's file under that name.
@@ -28,16 +36,16 @@ std::string ReserveTemporaryFile(const std::string& path) {
       std::fclose(file);
       return candidate;
     }
+    KeepError(error);
     // Only a name already taken is worth another try.
-    std::FILE* existing = std::fopen(candidate.c_str(), "rb");
-    if (existing == nullptr) return "";
-    std::fclose(existing);
+    if (errno != EEXIST) return "";
   }
   return "";
 }
 
-bool CommitTemporaryFile(const std::string& temporary, const std::string& path) {
+bool CommitTemporaryFile(const std::string& temporary, const std::string& path, int* error) {
   if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  KeepError(error);
   std::remove(temporary.c_str());
   return false;
 }

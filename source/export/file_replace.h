@@ -8,12 +8,18 @@
 
 // Reserves a new, empty temporary file beside `path` (same folder, a hidden
 // name made from the file's own) and returns its name; empty when none could
-// be made (no such folder, no permission).
-std::string ReserveTemporaryFile(const std::string& path);
+// be made (no such folder, no permission), with `error`, when given, set to
+// the system's reason.
+std::string ReserveTemporaryFile(const std::string& path, int* error = nullptr);
 
 // Moves the complete temporary file over `path`. False, with the temporary
-// file removed and `path` untouched, when that cannot be done.
-bool CommitTemporaryFile(const std::string& temporary, const std::string& path);
+// file removed, `path` untouched and `error`, when given, set to the system's
+// reason, when that cannot be done.
+bool CommitTemporaryFile(const std::string& temporary, const std::string& path, int* error = nullptr);
+
+// errno into `error` when that is given: how every writer here reports the
+// system's reason for a failure.
+void KeepError(int* error);
 
 // Removes a temporary file that will not be used.
 void DiscardTemporaryFile(const std::string& temporary);

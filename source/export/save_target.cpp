@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include "platform/save_dialog.h"
 
 SaveTarget save_target;
 
 void ResetSaveTarget() { save_target = SaveTarget{}; }
 
-bool ApplySavePath(const std::string& path, int filter_index, SaveTarget* target) {
+bool ApplySavePath(const std::string& path, SaveType type, SaveTarget* target) {
   if (path.empty() || path.size() > kMaxSavePath || path.back() == '/') return false;
   const std::size_t slash = path.rfind('/');
   const std::size_t name_offset = slash == std::string::npos ? 0 : slash + 1;
@@ -16,14 +15,9 @@ bool ApplySavePath(const std::string& path, int filter_index, SaveTarget* target
   const std::size_t dot = path.rfind('.');
   if (dot != std::string::npos && dot >= name_offset && dot + 1 < path.size()) base.resize(dot);
   target->save_base = std::move(base);
-  target->save_type = filter_index == kSaveFilterJpeg ? SaveType::kJpeg : SaveType::kBmp;
+  target->save_type = type;
   target->save_name_offset = static_cast<int>(name_offset);
   return true;
-}
-
-bool ChooseSaveTarget(void* owner) {
-  SaveDialogChoice choice;
-  return ShowSaveDialog(owner, &choice) && ApplySavePath(choice.path, choice.filter_index, &save_target);
 }
 
 namespace {

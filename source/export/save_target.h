@@ -24,14 +24,9 @@ void ResetSaveTarget();
 // The rule that turns the dialog's answer into a target: the file name loses
 // its last dot and what follows when at least one character follows it
 // ("my.trip.jpg" -> "my.trip", "trip" and "trip." stay whole). The typed
-// extension never decides the type; the filter does: kSaveFilterJpeg is JPEG,
-// any other index BMP. False for an empty path, one that ends in "/", or one
-// longer than kMaxSavePath.
-bool ApplySavePath(const std::string& path, int filter_index, SaveTarget* target);
-
-// Opens the save dialog owned by `owner`; true and `save_target` filled when
-// the user confirmed a path the rule accepts, false otherwise.
-bool ChooseSaveTarget(void* owner);
+// extension never decides the type; `type`, the dialog's filter, does. False
+// for an empty path, one that ends in "/", or one longer than kMaxSavePath.
+bool ApplySavePath(const std::string& path, SaveType type, SaveTarget* target);
 
 // save_base + n with at least three digits + ".jpg" or ".bmp".
 std::string PhotoFileName(const SaveTarget& target, int n);

@@ -1,7 +1,8 @@
-// The device directory: where camera drivers show up. Each camera is a Unix
-// socket in SNAPSRC_DEVICES (default /run/snapsrc), served by its driver.
-// The camera channel reaches it only through this interface, so tests and
-// fuzzers can stand in for the sockets.
+// The device directory: where drivers serving the camera wire show up. On
+// Linux each camera is a Unix socket in SNAPSRC_DEVICES (default /run/snapsrc);
+// on Windows, where simcam is reached from Wine, SNAPSRC_DEVICES lists loopback
+// TCP ports separated by ";". The camera channel reaches them only through
+// this interface, so tests and fuzzers can stand in for the sockets.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ class DeviceBus {
 // SNAPSRC_DEVICES, else /run/snapsrc.
 std::string DeviceDirectory();
 
-// The sockets of `directory` rather than of DeviceDirectory(), for a program
+// The devices of `directory` rather than of DeviceDirectory(), for a program
 // configured to look elsewhere.
 std::unique_ptr<DeviceBus> MakeDeviceDirectoryBus(const std::string& directory);
 

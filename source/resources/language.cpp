@@ -1,6 +1,5 @@
 #include "resources/language.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/ascii_case.h"
@@ -41,9 +40,4 @@ const char* ChooseMessagesLocale(const char* lc_all, const char* lc_messages, co
     if (value != nullptr && value[0] != '\0') return value;
   }
   return nullptr;
-}
-
-std::uint16_t SystemDefaultLangId() {
-  return LangIdFromLocaleName(
-      ChooseMessagesLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
 }

@@ -30,6 +30,7 @@ std::uint16_t LangIdFromLocaleName(const char* locale);
 // LC_MESSAGES and LANG that is set and not empty (null when none is).
 const char* ChooseMessagesLocale(const char* lc_all, const char* lc_messages, const char* lang);
 
-// The stand-in for the system's default language: the process environment
-// read through ChooseMessagesLocale and LangIdFromLocaleName.
+// The system's default language: GetSystemDefaultLangID on Windows; on Linux
+// the process environment read through ChooseMessagesLocale and
+// LangIdFromLocaleName.
 std::uint16_t SystemDefaultLangId();

@@ -35,6 +35,26 @@ std::size_t LoadResourceString(int id, char* buffer, std::size_t size) {
   return n;
 }
 
+std::string FillFormat(std::string_view format, std::initializer_list<std::string> values) {
+  std::string text;
+  const std::string* next = values.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c != '%' || i + 1 == format.size()) {
+      text += c;
+      continue;
+    }
+    const char directive = format[++i];
+    if (directive == 's' || directive == 'd') {
+      if (next != values.end()) text += *next++;
+    } else {
+      text += '%';
+      if (directive != '%') text += directive;
+    }
+  }
+  return text;
+}
+
 std::string ResourceText(int id, std::size_t max_chars) {
   std::string_view text;
   if (!FindResourceString(id, &text)) return {};

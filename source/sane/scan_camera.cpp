@@ -216,13 +216,12 @@ ScanCameraResult OpenScanCamera(const std::string& device) {
     return ScanCameraResult::NoStore;
   }
 
-  // The camera layer's message boxes take their safe answer here: nothing
-  // installs a window to show them. The statuses tell the scanning program.
+  // The open's outcome becomes a status: the scanning program tells its user.
   OpenFailure failure = OpenFailure::None;
   bool opened = false;
   {
     ScopedOneDevice only(name);
-    opened = OpenCamera(nullptr, &failure);
+    opened = OpenCamera(&failure);
   }
   scan_camera.enlarge_by_default = camera_state.enlarge_photos != 0;
   // A camera without pictures is an empty document feeder rather than a

@@ -133,7 +133,7 @@ TW_UINT16 HandleImageNativeXfer(const TripletCall& call) {
   if (source_state.state != TwainState::kXferReady) return FailWithBox(kNativeXferPrefix, TWCC_SEQERROR);
   if (call.data == nullptr) return FailSilently(TWCC_BADVALUE);
   PrepareXferImage(nullptr);
-  // The host owns the block from here on and frees it with free().
+  // The host owns the block from here on and frees it (GlobalFree on Windows, free() on Linux).
   TW_HANDLE image = TakeXferImage();
   std::memcpy(call.data, &image, sizeof image);
   source_state.state = TwainState::kTransferring;

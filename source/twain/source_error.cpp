@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/message_box.h"
 #include "twain/source_state.h"
 
 namespace {
@@ -24,6 +23,8 @@ constexpr const char* kConditionTexts[] = {
 
 constexpr std::size_t kMaxBoxText = 134;
 
+SourceErrorTeller source_error_teller = nullptr;
+
 }  // namespace
 
 const char* ConditionText(TW_UINT16 condition) {
@@ -33,11 +34,14 @@ const char* ConditionText(TW_UINT16 condition) {
   return "Unknown Error value in condition code.";
 }
 
+void InstallSourceErrorTeller(SourceErrorTeller teller) { source_error_teller = teller; }
+
 void ShowSourceError(const char* prefix, TW_UINT16 condition) {
+  if (source_error_teller == nullptr) return;
   std::string text = prefix;
   text += ConditionText(condition);
   if (text.size() > kMaxBoxText) text.resize(kMaxBoxText);
-  ShowMessageBox(source_state.owner_window, "Sample Source Error", text, MessageButtons::Ok, MessageIcon::Error);
+  source_error_teller(source_state.owner_window, text);
 }
 
 TW_UINT16 FailWithBox(const char* prefix, TW_UINT16 condition) {

@@ -1,12 +1,21 @@
-// The modal error box of a failing TWAIN handler.
+// The error a failing TWAIN handler reports: its text is the core's; how a
+// person sees it (the window layer's modal box) is installed from above.
 #pragma once
+
+#include <string_view>
 
 #include "abi/twain.h"
 
 // The text that follows a handler's prefix for a condition code.
 const char* ConditionText(TW_UINT16 condition);
 
-// Shows "Sample Source Error" with prefix + condition text, owned by the owner window.
+// Tells the user `text`, owned by `owner` (the host's window or null).
+using SourceErrorTeller = void (*)(void* owner, std::string_view text);
+
+// Installs how handler errors reach the user; null: they reach nobody.
+void InstallSourceErrorTeller(SourceErrorTeller teller);
+
+// Tells prefix + condition text, owned by the owner window.
 void ShowSourceError(const char* prefix, TW_UINT16 condition);
 
 // The usual failure path: set ConditionCode, show the box, return TWRC_FAILURE.

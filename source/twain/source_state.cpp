@@ -22,13 +22,13 @@ bool InitSourceAtLoad(void* instance) {
   id.Version.MinorNum = 603;
   id.Version.Language = TWLG_USA;
   id.Version.Country = TWCY_USA;
-  LoadResourceString(3, id.Version.Info, sizeof id.Version.Info);
+  LoadResourceString(StringNumber(StringId::kVersionInfo, 0), id.Version.Info, sizeof id.Version.Info);
   id.ProtocolMajor = 1;
   id.ProtocolMinor = 6;
   id.SupportedGroups = DG_CONTROL | DG_IMAGE;
-  LoadResourceString(0, id.Manufacturer, sizeof id.Manufacturer);
-  LoadResourceString(1, id.ProductFamily, sizeof id.ProductFamily);
-  LoadResourceString(2, id.ProductName, sizeof id.ProductName);
+  LoadResourceString(StringNumber(StringId::kManufacturer, 0), id.Manufacturer, sizeof id.Manufacturer);
+  LoadResourceString(StringNumber(StringId::kProductFamily, 0), id.ProductFamily, sizeof id.ProductFamily);
+  LoadResourceString(StringNumber(StringId::kProductName, 0), id.ProductName, sizeof id.ProductName);
 
   // "TwainName" is always read under the base key, whatever camera was seen last.
   char name[kSettingStringSize];

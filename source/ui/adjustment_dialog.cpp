@@ -16,7 +16,6 @@
 #include <map>
 
 #include "camera/decoding.h"
-#include "camera/settings.h"
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
@@ -24,9 +23,19 @@
 #include "ui/hover_tracker.h"
 #include "ui/artwork/artwork.h"
 #include "ui/rules/adjustment_rules.h"
-#include "ui/rules/hover_registry.h"
 
 namespace {
+
+// A Windows check box or radio button takes a click anywhere in its control
+// rectangle; Qt's only on the mark and the text.
+template <typename Button>
+class WholeRectButton final : public Button {
+ public:
+  WholeRectButton(const QString& text, QWidget* parent) : Button(text, parent) {}
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -39,16 +48,18 @@ QFont DialogFont() {
 
 // Buttons 1 and 108: one frame of the three-frame strip 402 with the text in
 // white on it; a disabled button draws nothing. They light up through the
-// hover registry the main window's buttons use.
+// dialog's own hover registry, as the main window's buttons through the
+// window's.
 class StripButton final : public QAbstractButton {
  public:
-  StripButton(QWidget* parent, const QImage& strip) : QAbstractButton(parent), strip_(strip) {
+  StripButton(QWidget* parent, const QImage& strip, const HoverTracker& hover)
+      : QAbstractButton(parent), strip_(strip), hover_(hover) {
     setFocusPolicy(Qt::TabFocus);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const int left = StripFrameLeft(strip_.width(), isDown(), !isEnabled(), IsHovered(hover_registry, this));
+    const int left = StripFrameLeft(strip_.width(), isDown(), !isEnabled(), hover_.Hovered(this));
     if (left < 0) return;
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), strip_, QRect(left, 0, strip_.width() / 3, strip_.height()));
@@ -58,6 +69,7 @@ class StripButton final : public QAbstractButton {
 
  private:
   QImage strip_;
+  const HoverTracker& hover_;
 };
 
 class AdjustmentDialog final : public QDialog {
@@ -70,10 +82,10 @@ class AdjustmentDialog final : public QDialog {
     setFixedSize(layout.width, layout.height);
     Colour();
     const QImage strip = LoadArtwork(kDialogButtonStrip);
-    for (const DialogControl& control : layout.controls) Build(control, language_offset, strip);
     // Command 2 has no control of its own, so only 1 and 108 are tracked.
     hover_ = new HoverTracker(this, LoadHandCursor(), nullptr);
-    for (int id : {kOkCommand, kDefaultButton}) {
+    for (const DialogControl& control : layout.controls) Build(control, language_offset, strip);
+    for (int id : {kAdjustOkButton, kDefaultButton}) {
       if (QWidget* button = Control<QWidget>(id)) hover_->Track(button);
     }
     Refresh();
@@ -88,13 +100,13 @@ class AdjustmentDialog final : public QDialog {
   }
 
   // Escape and the close box.
-  void reject() override { Command(kCancelCommand); }
+  void reject() override { Run(Command::kCancel); }
 
  protected:
   // Enter is OK, as in any dialog whose OK button has id 1.
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      Command(kOkCommand);
+      Run(Command::kOk);
       return;
     }
     QDialog::keyPressEvent(event);
@@ -144,19 +156,19 @@ class AdjustmentDialog final : public QDialog {
       case ControlKind::kCheckBox:
       case ControlKind::kRadioButton: {
         QAbstractButton* button = control.kind == ControlKind::kCheckBox
-                                      ? static_cast<QAbstractButton*>(new QCheckBox(text, this))
-                                      : new QRadioButton(text, this);
+                                      ? static_cast<QAbstractButton*>(new WholeRectButton<QCheckBox>(text, this))
+                                      : new WholeRectButton<QRadioButton>(text, this);
         const int id = control.id;
         // Only the user's clicks are commands; Refresh sets marks quietly.
-        connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { Run(ControlCommand(id)); });
         widget = button;
         break;
       }
       case ControlKind::kStripButton: {
-        auto* button = new StripButton(this, strip);
+        auto* button = new StripButton(this, strip, *hover_);
         button->setText(text);
         const int id = control.id;
-        connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { Run(ControlCommand(id)); });
         widget = button;
         break;
       }
@@ -180,7 +192,7 @@ class AdjustmentDialog final : public QDialog {
   }
 
   void Refresh() {
-    RefreshAdjustmentDialog(state_, image_adjustments, ReadSettingNumber(kOfferResolutionSetting));
+    RefreshAdjustmentDialog(state_, image_adjustments);
     Show(AdjustmentControlsOf(state_, image_adjustments));
   }
 
@@ -212,7 +224,7 @@ class AdjustmentDialog final : public QDialog {
     if (auto* text = Control<QLabel>(label)) text->setText(QString::number(value));
   }
 
-  void Command(int command) {
+  void Run(Command command) {
     switch (AdjustmentCommand(image_adjustments, state_, command)) {
       case AdjustmentAfter::kStay:
         break;
@@ -221,7 +233,7 @@ class AdjustmentDialog final : public QDialog {
         break;
       case AdjustmentAfter::kClose:
         // Whichever way it closes, the dialog ends with result 1.
-        done(kOkCommand);
+        done(static_cast<int>(Command::kOk));
         break;
     }
   }
@@ -236,7 +248,7 @@ class AdjustmentDialog final : public QDialog {
   // 108, then 1: the reverse of tracking.
   void Untrack() {
     if (hover_ == nullptr) return;
-    for (int id : {kDefaultButton, kOkCommand}) {
+    for (int id : {kDefaultButton, kAdjustOkButton}) {
       if (QWidget* button = Control<QWidget>(id)) hover_->Untrack(button);
     }
     hover_ = nullptr;

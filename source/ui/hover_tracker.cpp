@@ -4,13 +4,14 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "ui/rules/hover_registry.h"
 
 HoverTracker::HoverTracker(QObject* parent, const QCursor& hand, std::function<void(QWidget*)> view)
-    : QObject(parent), hand_(hand), view_(std::move(view)) {}
+    : QObject(parent), hand_(hand), view_(std::move(view)) {
+  setObjectName(QStringLiteral("hover-tracker"));
+}
 
 bool HoverTracker::Track(QWidget* control) {
-  if (!TrackHover(hover_registry, control)) return false;
+  if (!TrackHover(registry_, control)) return false;
   control->setCursor(hand_);
   control->installEventFilter(this);
   return true;
@@ -19,16 +20,16 @@ bool HoverTracker::Track(QWidget* control) {
 void HoverTracker::Untrack(QWidget* control) {
   control->removeEventFilter(this);
   control->unsetCursor();
-  UntrackHover(hover_registry, control);
+  UntrackHover(registry_, control);
 }
 
 bool HoverTracker::eventFilter(QObject* watched, QEvent* event) {
   auto* control = qobject_cast<QWidget*>(watched);
-  if (control == nullptr || !IsTracked(hover_registry, control)) return false;
+  if (control == nullptr || !IsTracked(registry_, control)) return false;
   switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
-      if (SetHovered(hover_registry, control, event->type() == QEvent::Enter)) control->update();
+      if (SetHovered(registry_, control, event->type() == QEvent::Enter)) control->update();
       return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

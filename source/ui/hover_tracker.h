@@ -1,12 +1,14 @@
-// The Qt side of the hover registry: an event filter on every tracked control
-// that shows the hand cursor, marks the control hovered while the pointer is
-// on it, and turns a right press into CMD_VIEW_PICTURE for its window instead
-// of letting the control see it.
+// The Qt side of a window's hover registry, which it owns: an event filter on
+// every tracked control that shows the hand cursor, marks the control hovered
+// while the pointer is on it, and turns a right press into
+// Command::kViewPicture for its window instead of letting the control see it.
 #pragma once
 
 #include <QCursor>
 #include <QObject>
 #include <functional>
+
+#include "ui/rules/hover_registry.h"
 
 class QWidget;
 
@@ -19,11 +21,14 @@ class HoverTracker : public QObject {
   // the registry refused it.
   bool Track(QWidget* control);
   void Untrack(QWidget* control);
+  bool Hovered(const QWidget* control) const { return IsHovered(registry_, control); }
+  const HoverRegistry& registry() const { return registry_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  HoverRegistry registry_;
   QCursor hand_;
   std::function<void(QWidget*)> view_;
 };

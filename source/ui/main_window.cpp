@@ -1,15 +1,21 @@
 #include "ui/main_window.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
+#include "resources/artwork_table.h"
 #include "resources/language.h"
 #include "resources/language_state.h"
 #include "twain/notify.h"
+#include "twain/source_state.h"
+#include "ui/qt_translations.h"
+#include "ui/artwork/artwork.h"
 #include "ui/rules/launcher_mode.h"
-#include "ui/rules/window_ids.h"
+#include "ui/rules/command.h"
 #include "ui/skinned_window.h"
 
 namespace {
@@ -22,7 +28,12 @@ class SkinnedWindowPort final : public MainWindowPort {
     const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
     // Chosen once per window, for every text the source shows while it lives.
     language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
+    LoadQtTranslations(language_state.language_offset);
     current_ = new SkinnedWindow(host, launcher, language_state.language_offset);
+    // The task bar names the window after the source and shows its camera;
+    // the dialogs and boxes it owns take the icon from it.
+    current_->setWindowTitle(QString::fromUtf8(source_state.source_identity.ProductName));
+    current_->setWindowIcon(QIcon(QPixmap::fromImage(LoadArtwork(kProgressIcon))));
     return current_->Handle();
   }
 
@@ -39,12 +50,13 @@ class SkinnedWindowPort final : public MainWindowPort {
     if (w == nullptr) return;
     if (w == current_) current_ = nullptr;
     w->Destroy();
+    UnloadQtTranslations();
   }
 
   bool ThreadOk() override { return OnQtThread(); }
 
   void SendCancel() override {
-    if (current_ != nullptr) return current_->SendCommand(CMD_CANCEL);
+    if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
     CloseProgressDialog();
     NotifyCloseDSReq();
   }

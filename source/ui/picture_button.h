@@ -5,9 +5,12 @@
 #include <QAbstractButton>
 #include <QImage>
 
+class HoverTracker;
+
 class PictureButton : public QAbstractButton {
  public:
-  PictureButton(QWidget* parent, int id, const QImage& strip);
+  // Lights up while `hover` says the pointer is on it.
+  PictureButton(QWidget* parent, int id, const QImage& strip, const HoverTracker& hover);
   int id() const { return id_; }
 
  protected:
@@ -18,4 +21,5 @@ class PictureButton : public QAbstractButton {
  private:
   int id_;
   QImage strip_;
+  const HoverTracker& hover_;
 };

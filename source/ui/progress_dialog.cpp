@@ -1,30 +1,31 @@
 // The progress dialog as a Qt window: a thin shell over progress_layout, which
 // holds its counting and its template.
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <string>
 
 #include "platform/qt/qt_host.h"
+#include "resources/artwork_table.h"
 #include "resources/language_state.h"
 #include "resources/strings.h"
 #include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 
-// Stands in for icon resource 404 until the source's own artwork is drawn.
-QIcon ProgressIcon() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation); }
+QIcon ProgressIcon() { return QIcon(QPixmap::fromImage(LoadArtwork(kProgressIcon))); }
 
 // A modeless dialog without a caption. Nothing in it answers the user: Escape
 // and the window manager's close leave it up, as the opener owns its life.
@@ -36,8 +37,6 @@ class ProgressWindow final : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
-
-QPointer<QWidget> progress_dialog;
 
 QString ControlName(int id) { return QString::number(id); }
 
@@ -88,7 +87,7 @@ QWidget* MakeControl(const DialogControl& control, QWidget* dialog, DialogBaseUn
 
 QWidget* BuildProgressDialog(QWidget* owner) {
   auto* dialog = new ProgressWindow(owner);
-  dialog->setObjectName(QStringLiteral("progress-dialog-%1").arg(kProgressDialogId));
+  dialog->setObjectName(QStringLiteral("progress-dialog-%1").arg(kProgressDialogTemplate));
 
   // The template's font; where it is missing, its nearest sans serif stands in,
   // and the layout follows whatever font that turned out to be.
@@ -113,7 +112,7 @@ QWidget* BuildProgressDialog(QWidget* owner) {
   const DialogTemplate& dialog_template = ProgressTemplate();
   for (const DialogControl& control : dialog_template.controls) MakeControl(control, dialog, units);
 
-  std::string text = ResourceText(kPleaseWaitStringId + language_state.language_offset, kPleaseWaitMaxChars);
+  std::string text = ResourceText(StringId::kPleaseWait, language_state.language_offset, kPleaseWaitChars);
   if (text.empty()) text = ControlText(*FindDialogControl(dialog_template, kProgressTextId), 0);
   if (auto* label = dialog->findChild<QLabel*>(ControlName(kProgressTextId))) {
     label->setText(QString::fromStdString(text));
@@ -122,8 +121,8 @@ QWidget* BuildProgressDialog(QWidget* owner) {
   return dialog;
 }
 
-void ShowCounter() {
-  if (progress_dialog.isNull()) return;
+void ShowCounter(QWidget* progress_dialog, const ProgressState& progress_state) {
+  if (progress_dialog == nullptr) return;
   if (auto* counter = progress_dialog->findChild<QLabel*>(ControlName(kProgressCounterId))) {
     counter->setText(QString::fromStdString(ProgressCounterText(progress_state)));
   }
@@ -145,7 +144,7 @@ class QtProgressUi final : public ProgressUi {
     Close();
     QWidget* owner_widget = TrustedWidget(owner);
     QWidget* dialog = BuildProgressDialog(owner_widget);
-    progress_dialog = dialog;
+    progress_dialog_ = dialog;
 
     QScreen* screen = owner_widget != nullptr ? owner_widget->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
@@ -159,34 +158,47 @@ class QtProgressUi final : public ProgressUi {
   }
 
   void Close() override {
-    if (!OnQtThread() || progress_dialog.isNull()) return;
+    if (!OnQtThread() || progress_dialog_.isNull()) return;
     // Deleted at once, so a dialog opened next is the only one there is.
-    delete progress_dialog.data();
-    progress_dialog = nullptr;
+    delete progress_dialog_.data();
+    progress_dialog_ = nullptr;
   }
 
   void Begin(int total) override {
-    CountBegin(progress_state, total);
-    if (OnQtThread()) ShowCounter();
+    CountBegin(count_, total);
+    if (OnQtThread()) ShowCounter(progress_dialog_, count_);
   }
 
   void Step() override {
-    CountStep(progress_state);
-    if (OnQtThread()) ShowCounter();
+    CountStep(count_);
+    if (OnQtThread()) ShowCounter(progress_dialog_, count_);
   }
 
-  void* Window() override { return OnQtThread() ? progress_dialog.data() : nullptr; }
+  void* Window() override { return OnQtThread() ? progress_dialog_.data() : nullptr; }
 
   bool Pump() override {
     if (!OnQtThread()) return false;
     ProcessPendingEvents();
     return true;
   }
+
+  const ProgressState& count() const { return count_; }
+  void Forget() { count_ = {}; }
+
+ private:
+  QPointer<QWidget> progress_dialog_;
+  ProgressState count_;
 };
+
+QtProgressUi& TheQtProgress() {
+  static QtProgressUi progress;
+  return progress;
+}
 
 }  // namespace
 
-ProgressUi* QtProgress() {
-  static QtProgressUi progress;
-  return &progress;
-}
+ProgressUi* QtProgress() { return &TheQtProgress(); }
+
+const ProgressState& QtProgressCount() { return TheQtProgress().count(); }
+
+void ForgetQtProgressCount() { TheQtProgress().Forget(); }

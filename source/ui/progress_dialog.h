@@ -3,4 +3,11 @@
 
 #include "platform/progress.h"
 
+#include "ui/progress_layout.h"
+
 ProgressUi* QtProgress();
+
+// What the dialog counted since the last ProgressBegin: its own state, which
+// lives as long as the loaded library; tests read and forget it.
+const ProgressState& QtProgressCount();
+void ForgetQtProgressCount();

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-ProgressState progress_state = {};
-
-void ResetProgressState() { progress_state = {}; }
-
 void CountBegin(ProgressState& state, int total) {
   state.done = 0;
   state.total = total;

@@ -9,12 +9,9 @@
 // ---- Counting ---------------------------------------------------------------
 
 struct ProgressState {
-  int done;   // pictures finished since the last ProgressBegin
-  int total;  // pictures announced by the last ProgressBegin
+  int done = 0;   // pictures finished since the last ProgressBegin
+  int total = 0;  // pictures announced by the last ProgressBegin
 };
-
-extern ProgressState progress_state;
-void ResetProgressState();
 
 void CountBegin(ProgressState& state, int total);  // done := 0, total remembered
 void CountStep(ProgressState& state);              // done := done + 1, beyond total too
@@ -28,14 +25,6 @@ int ProgressBarMaximum(const ProgressState& state);
 int ProgressBarPosition(const ProgressState& state);
 
 // ---- Template 104 -------------------------------------------------------------
-
-constexpr int kProgressDialogId = kProgressDialogTemplate;  // the same in every language
-constexpr int kProgressTextId = 101;         // "Please wait...", centred
-constexpr int kProgressCounterId = 102;      // "done/total"
-constexpr int kProgressBarId = 204;
-constexpr int kProgressIconId = 404;
-constexpr int kPleaseWaitStringId = 119;     // plus the language offset
-constexpr int kPleaseWaitMaxChars = 99;
 
 // The dialog's one description, in dialog units (resources/dialog_templates.h).
 const DialogTemplate& ProgressTemplate();

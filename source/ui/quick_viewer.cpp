@@ -9,9 +9,7 @@
 #include <QWidget>
 
 #include "camera/decoding.h"
-#include "camera/picture_table.h"
 #include "platform/memory.h"
-#include "platform/beep.h"
 #include "ui/rules/viewer_rules.h"
 
 namespace {
@@ -68,11 +66,7 @@ class QuickViewer final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override {
     const bool left = event->button() == Qt::LeftButton;
     if (left || event->button() == Qt::RightButton) {
-      if (left ? ZoomOut(zoom_) : ZoomIn(zoom_)) {
-        Show(image_);
-      } else {
-        Beep();  // the end of the zoom table
-      }
+      if (ZoomByClick(zoom_, left)) Show(image_);
     }
     QWidget::mousePressEvent(event);
   }
@@ -112,14 +106,9 @@ void ShowInViewer(QWidget* viewer, void* picture) {
 
 void ViewItemInViewer(QWidget* viewer, int item) {
   QuickViewer* v = AsViewer(viewer);
-  if (v == nullptr || item < 0 || item >= picture_table.item_count) return;
-  const int record = FindItem(item, nullptr);
-  if (record < 0) return;
+  if (v == nullptr || !ViewableItem(item)) return;
   v->Show(nullptr);
-  void* picture = DecodeItem(item);
-  // Clips are shown as they were taken; only photos are ever enlarged.
-  if (picture != nullptr && picture_table.records[record].kind == kPicturePhoto) picture = UpscalePicture(picture);
-  if (picture != nullptr) v->Show(picture);
+  if (void* picture = ViewerPicture(item)) v->Show(picture);
 }
 
 void ReleaseQuickViewer(QWidget* viewer) { delete AsViewer(viewer); }

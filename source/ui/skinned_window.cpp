@@ -23,9 +23,9 @@
 #include "ui/dib_image.h"
 #include "ui/hover_tracker.h"
 #include "ui/picture_button.h"
+#include "ui/adjustment_dialog.h"
 #include "ui/quick_viewer.h"
 #include "ui/artwork/artwork.h"
-#include "ui/rules/hover_registry.h"
 #include "ui/thumbnail_cell.h"
 #include "ui/tooltip_text.h"
 
@@ -40,12 +40,12 @@ QEvent::Type CommandEventType() {
 // A command the window posted to itself, delivered by the event loop.
 class CommandEvent final : public QEvent {
  public:
-  CommandEvent(int command, int control) : QEvent(CommandEventType()), command_(command), control_(control) {}
-  int command() const { return command_; }
+  CommandEvent(Command command, int control) : QEvent(CommandEventType()), command_(command), control_(control) {}
+  Command command() const { return command_; }
   int control() const { return control_; }
 
  private:
-  int command_;
+  Command command_;
   int control_;
 };
 
@@ -92,8 +92,7 @@ void DrawCellFrame(QPainter& painter, const QRect& cell, Rgb colour) {
 SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_offset)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       language_offset_(language_offset),
-      browse_(FreshBrowseState(launcher_mode)),
-      thumbnails_(MakeThumbnail) {
+      commands_(*this, launcher_mode) {
   setObjectName("snapsrc-main");
   shared_holder = this;
   LoadImagingLibrary();
@@ -102,7 +101,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
   hand_ = LoadHandCursor();
   clip_marker_ = LoadArtwork(kClipMarker).convertToFormat(QImage::Format_RGB32);
   const QImage skin = LoadArtwork(kSkinBitmap);
-  SkinImageRectangles(skin, &shape_);
+  shape_ = SkinShape();
   pattern_ = LoadArtwork(kPatternBitmap).convertToFormat(QImage::Format_RGB32);
   skin_ = QPixmap::fromImage(skin.convertToFormat(QImage::Format_RGB32));
 
@@ -110,18 +109,18 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
   setMask(ShapeRegion(shape_));
   hover_ = new HoverTracker(this, hand_, [this](QWidget* control) {
     for (const auto& [widget, id] : controls_) {
-      if (widget == control) PostCommand(CMD_VIEW_PICTURE, id);
+      if (widget == control) PostCommand(Command::kViewPicture, id);
     }
   });
   BuildControls();
-  ShowBrowseState();
+  ShowBrowseState(browse());
   CreatePictureStore();
   own_store_ = picture_store;
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
-  if (browse_.launcher_mode) PostCommand(kDownloadButtonId);
+  if (browse().launcher_mode) PostCommand(Command::kDownload);
 }
 
 void SkinnedWindow::BuildControls() {
@@ -138,14 +137,14 @@ void SkinnedWindow::BuildControls() {
       const int cell = c.id - kCellFirstId;
       auto* view = new ThumbnailCell(
           this, cell, [this](int i, QPainter& painter) { PaintCell(i, painter); },
-          [this](int i) { SendCommand(kCellFirstId + i); });
+          [this](int i) { SendCommand(CellCommand(i)); });
       view->setObjectName(qtext);
       cells_[static_cast<std::size_t>(cell)] = view;
       widget = view;
     } else if (c.kind == ControlKind::kPictureButton && IsPictureButtonId(c.id)) {
-      auto* button = new PictureButton(this, c.id, LoadArtwork(c.bitmap));
+      auto* button = new PictureButton(this, c.id, LoadArtwork(c.bitmap), *hover_);
       const int id = c.id;
-      connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(id); });
+      connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(ControlCommand(id)); });
       buttons_[static_cast<std::size_t>(c.id - kFirstPictureButtonId)] = button;
       widget = button;
     } else if (c.kind == ControlKind::kLabel) {
@@ -173,9 +172,8 @@ void SkinnedWindow::BuildControls() {
 
 SkinnedWindow::~SkinnedWindow() {
   // A host widget that owned the window may take it down without a release:
-  // the store and the shared registry must not outlive it.
-  if (!released_) ReleaseResources();
-  for (const auto& [widget, id] : controls_) UntrackHover(hover_registry, widget);
+  // the store must not outlive it.
+  if (!commands_.Released()) ReleaseResources();
 }
 
 QWidget* SkinnedWindow::control(int id) const {
@@ -185,19 +183,19 @@ QWidget* SkinnedWindow::control(int id) const {
   return nullptr;
 }
 
-void SkinnedWindow::ShowBrowseState() {
+void SkinnedWindow::ShowBrowseState(const BrowseState& state) {
   for (int i = 0; i < kPictureButtonCount; ++i) {
     if (buttons_[static_cast<std::size_t>(i)] != nullptr) {
-      buttons_[static_cast<std::size_t>(i)]->setEnabled(browse_.button_enabled[i]);
+      buttons_[static_cast<std::size_t>(i)]->setEnabled(state.button_enabled[i]);
     }
   }
   for (int i = 0; i < kCellCount; ++i) {
     if (cells_[static_cast<std::size_t>(i)] != nullptr) {
-      cells_[static_cast<std::size_t>(i)]->setEnabled(browse_.cell_enabled[i]);
+      cells_[static_cast<std::size_t>(i)]->setEnabled(state.cell_enabled[i]);
     }
   }
-  if (page_counter_ != nullptr) page_counter_->setText(QString::fromStdString(browse_.page_counter));
-  if (selection_counter_ != nullptr) selection_counter_->setText(QString::fromStdString(browse_.selection_counter));
+  if (page_counter_ != nullptr) page_counter_->setText(QString::fromStdString(state.page_counter));
+  if (selection_counter_ != nullptr) selection_counter_->setText(QString::fromStdString(state.selection_counter));
 }
 
 void SkinnedWindow::RedrawCells() {
@@ -206,9 +204,19 @@ void SkinnedWindow::RedrawCells() {
   }
 }
 
+void SkinnedWindow::RedrawCellNow(int cell) {
+  if (cell >= 0 && cell < kCellCount && cells_[static_cast<std::size_t>(cell)] != nullptr) {
+    cells_[static_cast<std::size_t>(cell)]->repaint();
+  }
+}
+
+void SkinnedWindow::RunAdjustmentDialog() { ::RunAdjustmentDialog(this); }
+
+void SkinnedWindow::ViewItem(int item) { ViewItemInViewer(viewer_, item); }
+
 void SkinnedWindow::PaintCell(int cell, QPainter& painter) {
   const QRect area = cells_[static_cast<std::size_t>(cell)]->rect();
-  const CellLook look = DescribeCell(browse_, cell);
+  const CellLook look = DescribeCell(browse(), cell);
   if (!look.occupied) {
     painter.fillRect(area, ToQColor(kEmptyCellFill));
     DrawCellFrame(painter, area, kUnselectedFrame);
@@ -216,7 +224,7 @@ void SkinnedWindow::PaintCell(int cell, QPainter& painter) {
   }
   // Behind a picture that could not be made: the controls' background.
   painter.fillRect(area, QBrush(pattern_));
-  const QImage thumbnail = DibToImage(thumbnails_.Get(cell, browse_.page_start + cell));
+  const QImage thumbnail = DibToImage(commands_.thumbnails().Get(cell, browse().page_start + cell));
   if (!thumbnail.isNull()) painter.drawImage(QPoint(0, 0), thumbnail, area);
   if (look.clip) painter.drawImage(QPoint(1, 1), clip_marker_);
   DrawCellFrame(painter, area, CellFrameColour(look));
@@ -236,7 +244,7 @@ bool SkinnedWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void SkinnedWindow::PostCommand(int command, int control) {
+void SkinnedWindow::PostCommand(Command command, int control) {
   QCoreApplication::postEvent(this, new CommandEvent(command, control));
 }
 
@@ -244,7 +252,7 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::ToolTip) return false;
   for (const auto& [widget, id] : controls_) {
     if (widget != watched) continue;
-    const std::string text = ToolTipText(id, browse_.page_start);
+    const std::string text = ToolTipText(id, browse().page_start);
     const auto* help = static_cast<QHelpEvent*>(event);
     if (text.empty()) {
       QToolTip::hideText();
@@ -279,18 +287,13 @@ void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void SkinnedWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
-  SendCommand(CMD_CANCEL);
+  SendCommand(Command::kCancel);
 }
 
 // The window never closes itself: a close request asks the host.
 void SkinnedWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
-  SendCommand(CMD_CANCEL);
-}
-
-void SkinnedWindow::EnableButton(int id, bool enabled) {
-  ::EnableButton(browse_, id, enabled);
-  ShowBrowseState();
+  SendCommand(Command::kCancel);
 }
 
 void SkinnedWindow::ShowWaitCursor(bool on) {
@@ -301,23 +304,23 @@ void SkinnedWindow::ShowWaitCursor(bool on) {
   }
 }
 
-void SkinnedWindow::Release() {
-  if (released_) return;
-  if (runs_.RequestRelease()) ReleaseResources();
-}
-
 void SkinnedWindow::Destroy() {
   hide();
   Release();
-  if (!released_) {
+  if (!commands_.Released()) {
     destroy_pending_ = true;  // the command that runs deletes it when it unwinds
     return;
   }
   delete this;
 }
 
+void SkinnedWindow::ReleaseNow() {
+  ReleaseResources();
+  // Destroyed while the command ran: the command has unwound, the window goes.
+  if (destroy_pending_) deleteLater();
+}
+
 void SkinnedWindow::ReleaseResources() {
-  released_ = true;
   wait_cursor_.reset();
   const bool holder = shared_holder == this;
   if (holder) UnloadImagingLibrary();
@@ -327,7 +330,7 @@ void SkinnedWindow::ReleaseResources() {
   // Buttons 127 down to 121, the cells 118 down to 110, then 120.
   for (int id = kSaveButtonId; id > kDownloadButtonId; --id) hover_->Untrack(control(id));
   for (int cell = kCellCount - 1; cell >= 0; --cell) hover_->Untrack(cells_[static_cast<std::size_t>(cell)]);
-  thumbnails_.Clear();
+  commands_.thumbnails().Clear();
   hover_->Untrack(control(kDownloadButtonId));
   if (!holder) {
     // A newer window holds the store now: only this window's own folder goes.
@@ -351,3 +354,5 @@ void SkinnedWindow::ReleaseResources() {
 }
 
 SkinnedWindow* AsSkinnedWindow(void* handle) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(handle)); }
+
+const HoverRegistry& SkinnedWindow::hover_registry() const { return hover_->registry(); }

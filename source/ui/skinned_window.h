@@ -1,8 +1,8 @@
 // The source's main window: a caption-less window cut to its skin, with nine
 // thumbnail cells, eight picture buttons and four labels placed from the main
-// window's control table. A thin shell: pages, selection, enabling, frames,
-// hover, drag and command runs are the Qt-free rules it owns by value; it
-// draws them and turns input into commands.
+// window's control table. A thin shell: what its commands do lives in the
+// Qt-free MainWindowCommands it owns by value, as do its drag and hover
+// rules; it draws, turns input into commands and owns its Qt objects.
 #pragma once
 
 #include <QCursor>
@@ -14,21 +14,20 @@
 #include <vector>
 
 #include "camera/picture_store.h"
-#include "export/save_command.h"
 #include "platform/wait_cursor.h"
 #include "resources/skin_region.h"
-#include "ui/rules/browse_rules.h"
-#include "ui/rules/command_runs.h"
-#include "ui/rules/thumbnail_cache.h"
+#include "ui/rules/command.h"
+#include "ui/rules/hover_registry.h"
+#include "ui/rules/main_window_commands.h"
+#include "ui/rules/main_window_shell.h"
 #include "ui/rules/window_drag.h"
-#include "ui/rules/window_ids.h"
 
 class HoverTracker;
 class PictureButton;
 class QLabel;
 class ThumbnailCell;
 
-class SkinnedWindow final : public QWidget, public SaveWindow {
+class SkinnedWindow final : public QWidget, private MainWindowShell {
  public:
   // `parent` is a trusted widget of the host, or null.
   SkinnedWindow(QWidget* parent, bool launcher_mode, int language_offset);
@@ -37,34 +36,27 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   SkinnedWindow& operator=(const SkinnedWindow&) = delete;
 
   // Runs a command now (what the window sends itself); `control` is the
-  // right-clicked control's id for CMD_VIEW_PICTURE.
-  void SendCommand(int command, int control = 0);
+  // right-clicked control's id for Command::kViewPicture.
+  void SendCommand(Command command, int control = 0) { commands_.Send(command, control); }
   // Queues a command for the event loop (what the window posts itself).
-  void PostCommand(int command, int control = 0);
+  void PostCommand(Command command, int control = 0);
 
   // MSG_DISABLEDS: frees what the window holds, at once when no command runs,
   // otherwise once the outermost command has unwound (a running download
   // stops at its next picture).
-  void Release();
+  void Release() { commands_.Release(); }
   // Then the window goes: deleted at once, or after the waiting release.
   void Destroy();
   // True while a release waits for a command to unwind.
-  bool Unwinding() const { return runs_.ReleasePending(); }
-  // Asked by the download between pictures.
-  bool KeepDownloading() const { return runs_.KeepGoing(); }
+  bool Unwinding() const { return commands_.Unwinding(); }
 
-  const BrowseState& browse() const { return browse_; }
+  const BrowseState& browse() const { return commands_.browse(); }
   // The skin's shape, as the rectangles of the region rule.
   const std::vector<RegionRect>& shape() const { return shape_; }
   QWidget* control(int id) const;
+  const HoverRegistry& hover_registry() const;
   // The window as the lower layers hold it: a QWidget* behind a void*.
-  void* Handle() { return static_cast<QWidget*>(this); }
-
-  // SaveWindow
-  void* DialogOwner() override { return Handle(); }
-  void EnableButton(int id, bool enabled) override;
-  bool LauncherMode() override { return browse_.launcher_mode; }
-  void ShowWaitCursor(bool on) override;
+  void* Handle() override { return static_cast<QWidget*>(this); }
 
  protected:
   bool event(QEvent* event) override;
@@ -77,27 +69,23 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // MainWindowShell
+  void ShowBrowseState(const BrowseState& state) override;
+  void RedrawCells() override;
+  void RedrawCellNow(int cell) override;
+  void RunAdjustmentDialog() override;
+  void ViewItem(int item) override;
+  void ShowWaitCursor(bool on) override;
+  void ReleaseNow() override;
+
   void BuildControls();
-  void RunCommand(int command, int control);
-  void Cancel();
-  void Download();
-  void Transfer();
-  void Save();
-  void TurnPage(PageTurn turn);
-  void Toggle(int cell);
-  void SelectEvery(bool selected);
-  void RedrawCells();
-  void ViewPicture(int control);
-  void ShowBrowseState();
   void PaintCell(int cell, QPainter& painter);
   void ShowToolTip(QWidget* control, const QPoint& at);
   void ReleaseResources();
 
   int language_offset_;
-  BrowseState browse_;
-  CommandRuns runs_;
+  MainWindowCommands commands_;
   WindowDrag drag_;
-  ThumbnailCache thumbnails_;
 
   QPixmap skin_;
   QImage pattern_;
@@ -118,7 +106,6 @@ class SkinnedWindow final : public QWidget, public SaveWindow {
   HoverTracker* hover_ = nullptr;
   QWidget* viewer_ = nullptr;
   std::optional<BusyCursor> wait_cursor_;
-  bool released_ = false;
   bool destroy_pending_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "ui/ui_services.h"
 
 #include "platform/qt/qt_message_box.h"
+#include "twain/source_error.h"
 #include "ui/beep_qt.h"
+#include "ui/rules/camera_messages.h"
 #include "ui/main_window.h"
 #include "ui/progress_dialog.h"
 #include "platform/save_dialog.h"
@@ -15,4 +17,5 @@ void InstallUiServices() {
   InstallWaitCursorUi(QtWaitCursor());
   InstallMainWindowPort(QtMainWindow());
   InstallBeepSound(QtBeepSound());
+  InstallSourceErrorTeller(TellSourceError);
 }

@@ -1,6 +1,5 @@
-// A device directory of its own with virtual cameras served from this process,
-// the virtual clock, unattended message boxes and a settings file: the real
-// channel talks to real sockets, and nothing sleeps.
+// A sandbox with virtual cameras served from this process in its device
+// folder: the real channel talks to real sockets, and nothing sleeps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,21 +14,18 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
+#include "camera/process_state.h"
 #include "camera/settings.h"
-#include "platform/virtual_clock.h"
+#include "platform/process_state.h"
 #include "resources/language_state.h"
+#include "resources/process_state.h"
 #include "simcam.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
-class CameraFixture : public ::testing::Test {
+class CameraFixture : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override {
-    devices_ = dir_.File("devices");
-    ASSERT_EQ(mkdir(devices_.c_str(), 0700), 0);
-    env_.Set("SNAPSRC_DEVICES", devices_);
-    env_.Set("SNAPSRC_UNATTENDED", dir_.File("boxes.log"));
-    env_.Set("SNAPSRC_REGISTRY", dir_.File("registry.reg"));
+    ASSERT_TRUE(ready());
     ResetAll();
   }
 
@@ -39,11 +35,9 @@ class CameraFixture : public ::testing::Test {
   }
 
   static void ResetAll() {
-    ResetCameraChannel();
-    ResetCameraState();
-    ResetPictureTable();
-    ResetSettings();
-    ResetLanguageState();
+    ResetCameraProcessState();
+    ResetResourcesProcessState();
+    ResetPlatformProcessState();
   }
 
   // Serves `config` as device `name` and returns the server for its stats.
@@ -54,32 +48,6 @@ class CameraFixture : public ::testing::Test {
     return *servers_.back();
   }
 
-  void WriteRegistry(const std::string& body) { WriteTextFile(dir_.File("registry.reg"), "REGEDIT4\n\n" + body); }
-
-  // The message boxes shown so far, one "caption<TAB>text<TAB>buttons<TAB>answer" each.
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> lines;
-    std::string text = ReadTextFile(dir_.File("boxes.log"));
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    return lines;
-  }
-
-  int Waits(uint32_t ms) const {
-    int n = 0;
-    for (uint32_t w : clock_.clock.waits) n += w == ms;
-    return n;
-  }
-
-  TempDir dir_;
-  ScopedEnvironment env_;
-  std::string devices_;
-  ScopedVirtualClock clock_;
   std::vector<std::unique_ptr<SimCamServer>> servers_;
 };
 

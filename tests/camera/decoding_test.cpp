@@ -16,9 +16,10 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
+#include "camera/process_state.h"
 #include "camera/settings.h"
 #include "platform/plain_files.h"
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "platform/memory.h"
 #include "raw_format.h"
 #include "support/temp_dir.h"
@@ -73,22 +74,14 @@ class DecodingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SNAPSRC_REGISTRY", dir_.File("no-registry.reg").c_str(), 1);
-    ResetSettings();
-    ResetPictureTable();
-    ResetCameraState();
-    ResetImageAdjustments();
-    ResetPictureStore();
+    ResetCameraProcessState();
     std::snprintf(picture_store.store_dir, kStorePathSize, "%s", dir_.path().c_str());
     std::snprintf(picture_store.picture_dir, kStorePathSize, "%s", dir_.path().c_str());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     ASSERT_NE(imaging_library.IP_hDIB, nullptr);
   }
   void TearDown() override {
-    ResetImagingLibrary();
-    ResetPictureStore();
-    ResetPictureTable();
-    ResetCameraState();
-    ResetImageAdjustments();
+    ResetCameraProcessState();
   }
 
   // Stores the picture as record `index` the way a download does: the

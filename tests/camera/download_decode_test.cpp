@@ -43,8 +43,8 @@ TEST_F(DownloadDecodeTest, DownloadedPhotosDecodeCloseToTheCamerasScenes) {
   config.pictures = {MakePhoto(640, 480, 11), MakePhoto(352, 288, 12), MakePhoto(176, 144, 13),
                      MakePhoto(352, 144, 14)};
   Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
-  ASSERT_TRUE(DownloadPictures(nullptr, NoPump));
+  ASSERT_TRUE(OpenCamera());
+  ASSERT_TRUE(DownloadPictures(NoPump));
   ASSERT_EQ(picture_table.picture_count, 4);
 
   const double floor[] = {35.0, 34.0, 30.0, 31.0};

@@ -15,6 +15,7 @@
 #include "platform/plain_files.h"
 #include "camera_fixture.h"
 #include "platform/memory.h"
+#include "ui/rules/camera_messages.h"
 
 namespace {
 
@@ -45,10 +46,21 @@ class DownloadTest : public CameraFixture {
     CameraFixture::TearDown();
   }
 
-  // OpenCamera, then the download; the open must succeed.
+  // A fresh camera layer for the next case, with a store of its own.
+  void ResetAll() {
+    CameraFixture::ResetAll();
+    ASSERT_TRUE(CreatePictureStore());
+  }
+
+  // OpenCamera, then the download and what the window tells of it; the open
+  // must succeed.
   bool Download(DownloadFailure* failure = nullptr) {
-    EXPECT_TRUE(OpenCamera(nullptr));
-    return DownloadPictures(nullptr, CountPump, failure);
+    EXPECT_TRUE(OpenCamera());
+    DownloadOutcome outcome;
+    const bool downloaded = DownloadPictures(CountPump, &outcome);
+    if (outcome.failure == DownloadFailure::NoPictures) TellNoPictures(nullptr);
+    if (failure != nullptr) *failure = outcome.failure;
+    return downloaded;
   }
 
   static std::string StoreFile(int record) {
@@ -277,9 +289,9 @@ TEST_F(DownloadTest, TheCountsFollowTheRecordsWhenParameterTenIsNotValid) {
     config.pictures.push_back(p);
   }
   Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   EXPECT_EQ(picture_table.clip_count, 1);
-  ASSERT_TRUE(DownloadPictures(nullptr, nullptr));
+  ASSERT_TRUE(DownloadPictures(nullptr));
   EXPECT_EQ(picture_table.picture_count, 3);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(picture_table.records[r].kind, kPicturePhoto);
   EXPECT_EQ(picture_table.photo_count, 3);
@@ -339,9 +351,9 @@ TEST_F(DownloadTest, ACameraReportingNoPicturesIsNotDownloaded) {
   // Not after a successful open, but it must not reach for a record before the first.
   picture_table.camera_picture_count = 0;
   picture_table.picture_count = 3;
-  DownloadFailure failure = DownloadFailure::None;
-  EXPECT_FALSE(DownloadPictures(nullptr, CountPump, &failure));
-  EXPECT_EQ(failure, DownloadFailure::NoPictures);
+  DownloadOutcome outcome;
+  EXPECT_FALSE(DownloadPictures(CountPump, &outcome));
+  EXPECT_EQ(outcome.failure, DownloadFailure::NoPictures);
   EXPECT_EQ(picture_table.picture_count, 3);
   EXPECT_EQ(pump_calls, 0);
 }
@@ -350,13 +362,13 @@ TEST_F(DownloadTest, NoStoreMeansNothingIsReadOrWritten) {
   SimCamConfig config;
   config.pictures = {Photo(320, 240), Photo(160, 120)};
   SimCamServer& cam = Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   const std::string store = picture_store.store_dir;
   ResetPictureStore();  // as when no directory could be made
   picture_table.picture_count = 4;
-  DownloadFailure failure = DownloadFailure::None;
-  EXPECT_FALSE(DownloadPictures(nullptr, CountPump, &failure));
-  EXPECT_EQ(failure, DownloadFailure::NoStore);
+  DownloadOutcome outcome;
+  EXPECT_FALSE(DownloadPictures(CountPump, &outcome));
+  EXPECT_EQ(outcome.failure, DownloadFailure::NoStore);
   EXPECT_EQ(picture_table.picture_count, 4);
   EXPECT_EQ(pump_calls, 0);
   SimStats stats = cam.Stats();
@@ -371,16 +383,16 @@ TEST_F(DownloadTest, AStoreDeletedFromThePumpStopsTheDownload) {
   SimCamConfig config;
   config.pictures = {Photo(320, 240), Photo(160, 120), Photo(88, 72)};
   SimCamServer& cam = Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   static int calls;
   calls = 0;
   // The window closing while the download pumps its events.
   auto close_window = [] {
     if (++calls == 2) DeletePictureStore();
   };
-  DownloadFailure failure = DownloadFailure::None;
-  EXPECT_FALSE(DownloadPictures(nullptr, close_window, &failure));
-  EXPECT_EQ(failure, DownloadFailure::NoStore);
+  DownloadOutcome outcome;
+  EXPECT_FALSE(DownloadPictures(close_window, &outcome));
+  EXPECT_EQ(outcome.failure, DownloadFailure::NoStore);
   EXPECT_EQ(picture_table.picture_count, 0);
   EXPECT_EQ(picture_table.item_count, 0);
   EXPECT_EQ(cam.Stats().pictures_delivered, 1);
@@ -392,12 +404,12 @@ TEST_F(DownloadTest, TheWindowGoingAwayStopsTheDownloadBeforeItsNextPicture) {
   SimCamConfig config;
   config.pictures = {Photo(320, 240), Photo(160, 120), Photo(88, 72)};
   SimCamServer& cam = Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   // Asked after each pump; the host lets the source go during the second.
   auto go_on = [] { return pump_calls < 2; };
-  DownloadFailure failure = DownloadFailure::None;
-  EXPECT_FALSE(DownloadPictures(nullptr, CountPump, &failure, go_on));
-  EXPECT_EQ(failure, DownloadFailure::Stopped);
+  DownloadOutcome outcome;
+  EXPECT_FALSE(DownloadPictures(CountPump, &outcome, go_on));
+  EXPECT_EQ(outcome.failure, DownloadFailure::Stopped);
   EXPECT_EQ(pump_calls, 2);
   EXPECT_EQ(picture_table.picture_count, 0);
   EXPECT_EQ(picture_table.item_count, 0);

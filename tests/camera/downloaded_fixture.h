@@ -21,8 +21,6 @@ class DownloadedFixture : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    ResetPictureStore();
-    ResetImageAdjustments();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);
@@ -32,10 +30,7 @@ class DownloadedFixture : public CameraFixture {
   }
 
   void TearDown() override {
-    ResetImagingLibrary();
     DeletePictureStore();
-    ResetPictureStore();
-    ResetImageAdjustments();
     unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
@@ -45,8 +40,8 @@ class DownloadedFixture : public CameraFixture {
     config.pictures = std::move(pictures);
     const int count = static_cast<int>(config.pictures.size());
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
-    ASSERT_TRUE(DownloadPictures(nullptr, [] {}));
+    ASSERT_TRUE(OpenCamera());
+    ASSERT_TRUE(DownloadPictures([] {}));
     ASSERT_EQ(picture_table.picture_count, count);
   }
 };

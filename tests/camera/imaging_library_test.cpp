@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/process_state.h"
 #include "camera/settings.h"
 #include "platform/module_path.h"
 #include "support/temp_dir.h"
@@ -20,15 +21,13 @@ const std::string kBuiltLibrary = std::string(SNAPSRC_BIN_DIR) + "/KX3300_IP.DLL
 class ImagingLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSettings();
-    ResetImagingLibrary();
+    ResetCameraProcessState();
     registry_ = dir_.File("registry.reg");
     setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
     fs::create_directory(library_dir());
   }
   void TearDown() override {
-    ResetImagingLibrary();
-    ResetSettings();
+    ResetCameraProcessState();
   }
 
   std::string library_dir() const { return dir_.File("lib"); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "camera_fixture.h"
+#include "ui/rules/camera_messages.h"
 
 namespace {
 
@@ -16,12 +17,21 @@ SimCamConfig SmallCamera() {
 const char kNotFound[] = "\tDigital Camera not found!\tOK\tOK";
 const char kNoPhoto[] = "\tNo photo in Digital Camera!\tOK\tOK";
 
+// The open as the window runs it: what failed is told through the window layer.
+bool OpenAndTell(OpenFailure* failure = nullptr) {
+  OpenFailure why = OpenFailure::None;
+  const bool opened = OpenCamera(&why);
+  TellOpenFailure(nullptr, why);
+  if (failure != nullptr) *failure = why;
+  return opened;
+}
+
 using OpenCameraTest = CameraFixture;
 
 TEST_F(OpenCameraTest, OpensANormalCameraAndCountsPhotosAndClips) {
   SimCamServer& cam = Serve(SmallCamera());
   OpenFailure failure = OpenFailure::NotFound;
-  ASSERT_TRUE(OpenCamera(nullptr, &failure));
+  ASSERT_TRUE(OpenCamera(&failure));
   EXPECT_EQ(failure, OpenFailure::None);
   EXPECT_EQ(camera_state.camera_status, 0x21);
   EXPECT_EQ(camera_state.camera_model, 1);
@@ -50,7 +60,7 @@ TEST_F(OpenCameraTest, ACameraWithoutStatusRegisterWaitsASecondInsteadOfPolling)
   SimCamConfig config = SmallCamera();
   config.no_status_register = true;
   SimCamServer& cam = Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   EXPECT_EQ(camera_state.camera_status, 0);
   EXPECT_EQ(camera_state.camera_model, 0);
   SimStats stats = cam.Stats();
@@ -79,7 +89,7 @@ TEST_F(OpenCameraTest, TheModelIsTheStatusLowFiveBits) {
     config.status = c.status;
     Serve(config);
     ResetAll();
-    ASSERT_TRUE(OpenCamera(nullptr)) << int(c.status);
+    ASSERT_TRUE(OpenCamera()) << int(c.status);
     EXPECT_EQ(camera_state.camera_status, c.status);
     EXPECT_EQ(camera_state.camera_model, c.model);
     EXPECT_STREQ(settings_state.settings_key, c.key);
@@ -92,7 +102,7 @@ TEST_F(OpenCameraTest, AStatusThatComesLateIsPolledAndOneThatNeverComesMeansNoSt
   SimCamConfig late = SmallCamera();
   late.status_delay = 3;
   SimCamServer& cam = Serve(late);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   EXPECT_EQ(camera_state.camera_status, 0x21);
   EXPECT_EQ(Count(cam.Stats().commands, CAMCMD_STATUS), 4);
   EXPECT_EQ(Waits(50), 3 * 2 + 1);
@@ -103,7 +113,7 @@ TEST_F(OpenCameraTest, AStatusThatComesLateIsPolledAndOneThatNeverComesMeansNoSt
   SimCamConfig never = SmallCamera();
   never.status = 0;
   SimCamServer& silent = Serve(never);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   EXPECT_EQ(camera_state.camera_status, 0);
   EXPECT_EQ(camera_state.camera_model, 0);
   EXPECT_EQ(Count(silent.Stats().commands, CAMCMD_STATUS), 100);
@@ -116,7 +126,7 @@ TEST_F(OpenCameraTest, BusyPollsWaitThreeMillisecondsEach) {
   SimCamConfig config = SmallCamera();
   config.busy_polls = 2;
   Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   // Two busy answers after the mode change and after each of five selections.
   EXPECT_EQ(Waits(3), 2 * 6);
 }
@@ -126,7 +136,7 @@ TEST_F(OpenCameraTest, TheSubstitutionQuerySetsTheCheck) {
     SimCamConfig config = SmallCamera();
     config.subst = answer;
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
+    ASSERT_TRUE(OpenCamera());
     EXPECT_EQ(camera_state.subst_check, answer ? 255 : 0);
     ReleaseCamera();
     servers_.clear();
@@ -138,7 +148,7 @@ TEST_F(OpenCameraTest, PresenceOneIsNoCamera) {
   config.presence = 1;
   SimCamServer& cam = Serve(config);
   OpenFailure failure = OpenFailure::None;
-  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_FALSE(OpenAndTell(&failure));
   EXPECT_EQ(failure, OpenFailure::NotFound);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kNotFound});
   EXPECT_EQ(camera_channel.capture_filter, nullptr);
@@ -147,14 +157,14 @@ TEST_F(OpenCameraTest, PresenceOneIsNoCamera) {
 
 TEST_F(OpenCameraTest, NoCameraOrNoMatchingNameIsReported) {
   OpenFailure failure = OpenFailure::None;
-  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_FALSE(OpenAndTell(&failure));
   EXPECT_EQ(failure, OpenFailure::NotFound);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kNotFound});
 
   SimCamConfig other = SmallCamera();
   other.friendly_name = "Some Webcam";
   Serve(other);
-  EXPECT_FALSE(OpenCamera(nullptr));
+  EXPECT_FALSE(OpenAndTell());
   EXPECT_EQ(Boxes().size(), 2u);
 }
 
@@ -164,7 +174,7 @@ TEST_F(OpenCameraTest, TheDeviceNameSettingChoosesTheCamera) {
   Serve(other, "a");
   Serve(SmallCamera(), "b");
   WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KX3300]\n\"DeviceName\"=\"some web\"\n");
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   EXPECT_STREQ(camera_channel.friendly_name, "Some Webcam");
 }
 
@@ -173,7 +183,7 @@ TEST_F(OpenCameraTest, ARefusedHandleFailsSilently) {
   config.refuse_handle = true;
   Serve(config);
   OpenFailure failure = OpenFailure::None;
-  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_FALSE(OpenAndTell(&failure));
   EXPECT_EQ(failure, OpenFailure::NoHandle);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(camera_channel.capture_filter, nullptr);
@@ -184,7 +194,7 @@ TEST_F(OpenCameraTest, NoPicturesLeavesTransferModeAndSaysSo) {
   config.pictures.clear();
   SimCamServer& cam = Serve(config);
   OpenFailure failure = OpenFailure::None;
-  EXPECT_FALSE(OpenCamera(nullptr, &failure));
+  EXPECT_FALSE(OpenAndTell(&failure));
   EXPECT_EQ(failure, OpenFailure::NoPictures);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kNoPhoto});
   SimStats stats = cam.Stats();
@@ -197,11 +207,11 @@ TEST_F(OpenCameraTest, NoPicturesLeavesTransferModeAndSaysSo) {
 
 TEST_F(OpenCameraTest, MessagesFollowTheLanguage) {
   language_state.language_offset = 2000;
-  EXPECT_FALSE(OpenCamera(nullptr));
+  EXPECT_FALSE(OpenAndTell());
   language_state.language_offset = 3000;
   Serve(SimCamConfig{});
   servers_.back()->Stop();
-  EXPECT_FALSE(OpenCamera(nullptr));
+  EXPECT_FALSE(OpenAndTell());
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"\t找不到數位相機!\tOK\tOK", "\t找不到数码相机!\tOK\tOK"}));
 }
 
@@ -211,11 +221,11 @@ TEST_F(OpenCameraTest, EnlargementIsReadOnceFromTheFirstCamerasKey) {
   SimCamConfig config = SmallCamera();
   config.status = 0x4C;
   Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   EXPECT_EQ(camera_state.enlarge_photos, 1);
   ReleaseCamera();
   WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KX3300_12]\n\"QQ_ZOOM\"=dword:00000000\n");
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   EXPECT_EQ(camera_state.enlarge_photos, 1);
 }
 
@@ -231,7 +241,7 @@ TEST_F(OpenCameraTest, PictureInfoReadsKindOnlyWhenParameterSevenSaysItIsValid) 
   unflagged.param11 = 2;
   config.pictures = {flagged, unflagged};
   Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   // Counting reads parameter 10 directly: the unflagged picture counts as a clip.
   EXPECT_EQ(picture_table.photo_count, 1);
   EXPECT_EQ(picture_table.clip_count, 1);
@@ -246,9 +256,22 @@ TEST_F(OpenCameraTest, PictureInfoReadsKindOnlyWhenParameterSevenSaysItIsValid) 
   EXPECT_EQ(flag, 0);
 }
 
+TEST_F(OpenCameraTest, PictureInfoOfTheLargestSizesACameraCanAnnounceDoesNotOverflow) {
+  SimCamConfig config;
+  SimPicture huge;
+  huge.width = 65535;
+  huge.height = 65535;
+  config.pictures = {huge};
+  Serve(config);
+  ASSERT_TRUE(OpenCamera());
+  int w, h, mode, kind, flag, p20;
+  SelectPicture(0);
+  EXPECT_EQ(ReadPictureInfo(&w, &h, &mode, &kind, &flag, &p20), int64_t{65535} * 65535);
+}
+
 TEST_F(OpenCameraTest, SelectingBeyondTheCamerasRangeSendsNothing) {
   SimCamServer& cam = Serve(SmallCamera());
-  ASSERT_TRUE(OpenCamera(nullptr));
+  ASSERT_TRUE(OpenCamera());
   const std::size_t before = cam.Stats().requests.size();
   SelectPicture(256);
   SelectPicture(-1);

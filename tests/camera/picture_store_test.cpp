@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/process_state.h"
 #include "camera/settings.h"
 #include "platform/plain_files.h"
 #include "platform/memory.h"
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 class PictureStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPictureStore();
-    ResetSettings();
+    ResetCameraProcessState();
     env_.Set("TMPDIR", dir_.path());
     registry_ = dir_.File("registry.reg");
     env_.Set("SNAPSRC_REGISTRY", registry_);

@@ -14,11 +14,18 @@ namespace {
 
 void* Bitmap(int width, int height, std::size_t extra = 0) {
   const std::size_t pixels = static_cast<std::size_t>(width) * height * 3;
-  auto* block = static_cast<uint8_t*>(AllocBlock(40 + pixels - extra));
+  void* block = AllocBlock(40 + pixels - extra);
+  const BlockLock bytes(block);
   const int32_t header[] = {40, width, height, 0x00180001, 0, static_cast<int32_t>(pixels)};
-  std::memcpy(block, header, sizeof header);
-  for (std::size_t i = 40; i < 40 + pixels - extra; ++i) block[i] = static_cast<uint8_t>(i * 13 % 256);
+  std::memcpy(bytes.bytes(), header, sizeof header);
+  for (std::size_t i = 40; i < 40 + pixels - extra; ++i) bytes.bytes()[i] = static_cast<uint8_t>(i * 13 % 256);
   return block;
+}
+
+// The block's bytes, read between lock and unlock.
+std::vector<uint8_t> Contents(void* block) {
+  const BlockLock bytes(block);
+  return {bytes.bytes(), bytes.bytes() + BlockSize(block)};
 }
 
 TEST(ResizePicture, KeepsTheRightSizeAndScalesEveryOtherWithoutTheLibrary) {
@@ -28,18 +35,20 @@ TEST(ResizePicture, KeepsTheRightSizeAndScalesEveryOtherWithoutTheLibrary) {
   FreeBlock(same);
 
   void* source = Bitmap(4, 2);
+  const std::vector<uint8_t> before = Contents(source);
   std::vector<uint8_t> expected(8 * 4 * 3);
-  ScalePixels(static_cast<uint8_t*>(source) + 40, 4, 2, expected.data(), 8, 4);
-  std::vector<uint8_t> header(static_cast<uint8_t*>(source), static_cast<uint8_t*>(source) + 40);
+  ScalePixels(before.data() + 40, 4, 2, expected.data(), 8, 4);
   void* resized = ResizePicture(source, 8, 4);
   ASSERT_NE(resized, nullptr);
   EXPECT_EQ(BitmapWidth(resized), 8);
   EXPECT_EQ(BitmapHeight(resized), 4);
+  const std::vector<uint8_t> after = Contents(resized);
+  ASSERT_GE(after.size(), 40 + expected.size());
   int32_t image_size = 0;
-  std::memcpy(&image_size, static_cast<uint8_t*>(resized) + 20, 4);
+  std::memcpy(&image_size, after.data() + 20, 4);
   EXPECT_EQ(image_size, 96);
-  EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(resized) + 12, header.data() + 12, 8), 0) << "the rest of the header stays";
-  EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(resized) + 40, expected.data(), expected.size()), 0);
+  EXPECT_EQ(std::memcmp(after.data() + 12, before.data() + 12, 8), 0) << "the rest of the header stays";
+  EXPECT_EQ(std::memcmp(after.data() + 40, expected.data(), expected.size()), 0);
   FreeBlock(resized);
 }
 
@@ -50,7 +59,7 @@ TEST(ResizePicture, RefusesWhatIsNoBitmapOfOursAndSizesBeyondTheResampler) {
   EXPECT_EQ(ResizePicture(Bitmap(4, 2), 16385, 2), nullptr);
   void* top_down = Bitmap(4, 2);
   const int32_t negative = -2;
-  std::memcpy(static_cast<uint8_t*>(top_down) + 8, &negative, 4);
+  std::memcpy(BlockLock(top_down).bytes() + 8, &negative, 4);
   EXPECT_EQ(ResizePicture(top_down, 4, 2), nullptr);
 }
 

@@ -9,7 +9,7 @@
 #include "export/avi_writer.h"
 #include "export/iyuv_convert.h"
 #include "export_fixture.h"
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/plain_files.h"
 #include "export/jpeg_encoder.h"
-#include "export/jpeg_test_images.h"
+#include "support/jpeg_test_images.h"
 #include "export/tools/bmp_reader.h"
 #include "platform/memory.h"
 #include "support/temp_dir.h"

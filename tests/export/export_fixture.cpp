@@ -15,26 +15,28 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
+#include "camera/process_state.h"
+#include "export/process_state.h"
 #include "platform/plain_files.h"
 #include "export/save_target.h"
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
+#include "platform/process_state.h"
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
 #include "raw_format.h"
 #include "resources/language_state.h"
+#include "resources/process_state.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
 void ResetEverything() {
-  ResetPictureTable();
-  ResetPictureStore();
-  ResetSaveTarget();
-  ResetSaveDialogState();
-  ResetLanguageState();
-  ResetImageAdjustments();
-  ResetCameraState();
-  ResetProgressState();
+  ResetUiProcessState();
+  ResetExportProcessState();
+  ResetCameraProcessState();
+  ResetResourcesProcessState();
+  ResetPlatformProcessState();
 }
 }  // namespace
 
@@ -48,7 +50,6 @@ void ExportFixture::SetUp() {
   ASSERT_EQ(mkdir(out_dir_.c_str(), 0700), 0);
   std::snprintf(picture_store.picture_dir, sizeof picture_store.picture_dir, "%s", store_dir_.c_str());
   std::snprintf(picture_store.store_dir, sizeof picture_store.store_dir, "%s", store_dir_.c_str());
-  env_.Set("SNAPSRC_UNATTENDED", dir_.File("boxes.log"));
   env_.Unset("SNAPSRC_SAVE_AS");
   LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
   ASSERT_NE(imaging_library.IP_pRGB24, nullptr);
@@ -121,13 +122,6 @@ void ExportFixture::AnswerSaveAs(const std::string& answer) {
   } else {
     env_.Set("SNAPSRC_SAVE_AS", answer);
   }
-}
-
-std::vector<std::string> ExportFixture::Boxes() const {
-  std::vector<std::string> lines;
-  std::ifstream in(dir_.File("boxes.log"));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 std::vector<uint8_t> ExportFixture::DevelopPhoto(int record, int* width, int* height) const {

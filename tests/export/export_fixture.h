@@ -1,6 +1,6 @@
 // A raw picture store made directly: .bar files of natural scenes through the
 // camera's raw format, a filled picture table, the built imaging library, the
-// virtual clock, unattended boxes and a folder to save into.
+// sandbox's virtual clock and unattended boxes, and a folder to save into.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export/save_command.h"
-#include "platform/virtual_clock.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
+#include "ui/rules/save_command.h"
 
 struct StoredPicture {
   int kind;  // kPicturePhoto, kPictureClipStart, kPictureClipFrame
@@ -33,7 +31,7 @@ class FakeSaveWindow : public SaveWindow {
   bool launcher = false;
 };
 
-class ExportFixture : public ::testing::Test {
+class ExportFixture : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -49,8 +47,6 @@ class ExportFixture : public ::testing::Test {
   // Runs the whole command.
   void RunSave() { SaveSelectedPictures(window_); }
 
-  // Message boxes logged so far, as "caption<TAB>text<TAB>buttons<TAB>answer".
-  std::vector<std::string> Boxes() const;
   // The developed picture of record `record` as a packed bitmap's rows.
   std::vector<uint8_t> DevelopPhoto(int record, int* width, int* height) const;
   // A clip frame developed as the clip export develops it.
@@ -59,11 +55,8 @@ class ExportFixture : public ::testing::Test {
   std::string Out(const std::string& name) const { return out_dir_ + "/" + name; }
   std::vector<std::string> OutFiles() const;
 
-  TempDir dir_;
-  ScopedEnvironment env_;
   std::string store_dir_;
   std::string out_dir_;
-  ScopedVirtualClock clock_;
   FakeSaveWindow window_;
   std::vector<std::vector<uint8_t>> raw_frames_;  // frame bytes per record, rows as the library wants them
 };

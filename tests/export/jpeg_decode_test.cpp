@@ -11,7 +11,7 @@
 
 #include "export/jpeg_encoder.h"
 #include "export/jpeg_tables.h"
-#include "export/jpeg_test_images.h"
+#include "support/jpeg_test_images.h"
 #include "export/libjpeg_codec.h"
 
 namespace {

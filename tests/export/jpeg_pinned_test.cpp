@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export/jpeg_encoder.h"
-#include "export/jpeg_test_images.h"
+#include "support/jpeg_test_images.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "export_fixture.h"
 #include "resources/language_state.h"
 #include "resources/strings.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 #include "ui/ui_services.h"
 
@@ -32,10 +33,14 @@ std::string ReplaceBox(const std::string& path) {
   return "Save photos\t" + path + " file duplicates,\\n\\n do you want to replace it?\\n\tYesNo\tNo";
 }
 
-std::string FailedBox(const std::string& path) {
-  return "Save photos\t" + path +
-         " could not be saved.\\n\\nPlease check the disk and the folder, then try again.\\n\tOK\tOK";
+// The one message after a save in which any file failed.
+std::string FailedBox(int saved, int failed, const std::string& path, const std::string& reason) {
+  return "Save photos\tFiles saved: " + std::to_string(saved) + "\\nFiles not saved: " + std::to_string(failed) +
+         "\\n\\n" + path + " could not be saved: " + reason +
+         "\\n\\nPlease check the disk and the folder, then try again.\\n\tOK\tOK";
 }
+
+const char kDamaged[] = "the picture's data is damaged or missing";
 
 bool IsJpeg(const std::vector<uint8_t>& bytes) {
   return bytes.size() > 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[bytes.size() - 2] == 0xFF &&
@@ -84,8 +89,8 @@ TEST_F(SaveCommandTest, ThreePhotosAsNumberedJpegs) {
     EXPECT_EQ(image.width(), w);
     EXPECT_EQ(image.height(), h);
   }
-  EXPECT_EQ(progress_state.done, 3);
-  EXPECT_EQ(progress_state.total, 3);
+  EXPECT_EQ(QtProgressCount().done, 3);
+  EXPECT_EQ(QtProgressCount().total, 3);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kSaved});
   EXPECT_EQ(window_.calls, (std::vector<std::pair<int, bool>>{{123, false}, {127, false}, {127, true}, {123, true}}));
   EXPECT_EQ(clock_.clock.waits, std::vector<uint32_t>{250});
@@ -108,7 +113,7 @@ TEST_F(SaveCommandTest, RefusedReplacementKeepsTheOldFileAndTheNumbering) {
   EXPECT_EQ(OutFiles(), Names({"photo001.jpg", "photo002.jpg", "photo003.jpg"}));
   EXPECT_EQ(ReadTextFile(Out("photo002.jpg")), "old");
   EXPECT_TRUE(IsJpeg(ReadBytes(Out("photo003.jpg"))));
-  EXPECT_EQ(progress_state.done, 3);
+  EXPECT_EQ(QtProgressCount().done, 3);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{ReplaceBox(Out("photo002.jpg")), kSaved}));
 }
 
@@ -121,7 +126,7 @@ TEST_F(SaveCommandTest, NoCompletionMessageWhenEveryReplacementIsRefused) {
   // Clips come before photos.
   EXPECT_EQ(Boxes(), (std::vector<std::string>{ReplaceBox(Out("video001.avi")), ReplaceBox(Out("photo001.jpg"))}));
   EXPECT_EQ(ReadTextFile(Out("photo001.jpg")), "old photo");
-  EXPECT_EQ(progress_state.done, 2);
+  EXPECT_EQ(QtProgressCount().done, 2);
 }
 
 TEST_F(SaveCommandTest, BaseNamesAndFileTypes) {
@@ -204,8 +209,8 @@ TEST_F(SaveCommandTest, ClipsAroundAnUnselectedOneAndPhotosAfterThem) {
       EXPECT_GT(psnr, 30.0);
     }
   }
-  EXPECT_EQ(progress_state.done, 3);
-  EXPECT_EQ(progress_state.total, 3);
+  EXPECT_EQ(QtProgressCount().done, 3);
+  EXPECT_EQ(QtProgressCount().total, 3);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kSaved});
   EXPECT_EQ(window_.wait_cursor, (std::vector<bool>{true, false, true, false}));
 }
@@ -255,7 +260,7 @@ TEST_F(SaveCommandTest, RefusedClipUsesUpItsNumber) {
   ASSERT_TRUE(ProbeAvi(Out("video002.avi"), &probe));
   EXPECT_EQ(probe.complaints, "");
   EXPECT_EQ(probe.frames, 1);
-  EXPECT_EQ(progress_state.done, 2);
+  EXPECT_EQ(QtProgressCount().done, 2);
 }
 
 TEST_F(SaveCommandTest, FrameTakenFromTheNextFileWhenUseNextIsSet) {
@@ -301,16 +306,17 @@ TEST_F(SaveCommandTest, UndecodablePhotosAreReportedAndKeepTheirNumbers) {
   AnswerSaveAs(Out("photo.jpg"));
   RunSave();
   EXPECT_EQ(OutFiles(), Names({"photo001.jpg", "photo004.jpg"}));
-  EXPECT_EQ(progress_state.done, 4);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{FailedBox(Out("photo002.jpg")), kSaved}));
+  EXPECT_EQ(QtProgressCount().done, 4);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(2, 2, Out("photo002.jpg"), kDamaged)});
 }
 
 TEST_F(SaveCommandTest, NothingWrittenMeansNoCompletionMessage) {
   Store({{S, 160, 120, true}, {P, 320, 240, true}});
   AnswerSaveAs(dir_.File("no/such/folder/photo.jpg"));
   RunSave();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(dir_.File("no/such/folder/video001.avi"))});
-  EXPECT_EQ(progress_state.done, 2);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         FailedBox(0, 2, dir_.File("no/such/folder/video001.avi"), "No such file or directory")});
+  EXPECT_EQ(QtProgressCount().done, 2);
 }
 
 TEST_F(SaveCommandTest, ClipWithNoDecodableFrameIsNotWritten) {
@@ -320,7 +326,7 @@ TEST_F(SaveCommandTest, ClipWithNoDecodableFrameIsNotWritten) {
   AnswerSaveAs(Out("photo.jpg"));
   RunSave();
   EXPECT_EQ(OutFiles(), Names({"photo001.jpg"}));
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{FailedBox(Out("video001.avi")), kSaved}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(1, 1, Out("video001.avi"), kDamaged)});
 }
 
 TEST_F(SaveCommandTest, AFolderInTheWayIsReportedNotReplaced) {
@@ -329,7 +335,7 @@ TEST_F(SaveCommandTest, AFolderInTheWayIsReportedNotReplaced) {
   AnswerSaveAs(Out("photo.jpg"));
   RunSave();
   EXPECT_TRUE(IsJpeg(ReadBytes(Out("photo002.jpg"))));
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{FailedBox(Out("photo001.jpg")), kSaved}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(1, 1, Out("photo001.jpg"), "Is a directory")});
 }
 
 TEST_F(SaveCommandTest, AgreedReplacementSwapsInTheCompleteFile) {

@@ -16,6 +16,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/pixel_scaling.h"
+#include "export/process_state.h"
 #include "platform/plain_files.h"
 #include "export/save_target.h"
 #include "export_fixture.h"
@@ -23,6 +24,8 @@
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
+#include "ui/process_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -39,20 +42,15 @@ class SaveDownloadTest : public CameraFixture {
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(out_.c_str(), 0700), 0);
     env_.Set("TMPDIR", tmp);
-    ResetPictureStore();
-    ResetImageAdjustments();
-    ResetSaveTarget();
-    ResetSaveDialogState();
-    ResetProgressState();
+    ResetExportProcessState();
+    ResetUiProcessState();
     ASSERT_TRUE(CreatePictureStore());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     ASSERT_NE(imaging_library.IP_pRGB24, nullptr);
   }
   void TearDown() override {
     CloseProgressDialog();
-    ResetImagingLibrary();
     DeletePictureStore();
-    ResetPictureStore();
     CameraFixture::TearDown();
   }
 
@@ -89,8 +87,8 @@ TEST_F(SaveDownloadTest, DownloadedClipsAndPhotosAreSaved) {
   for (SimPicture& frame : MakeClip(352, 288, 3, 25)) config.pictures.push_back(frame);
   config.pictures.push_back(MakePhoto(640, 480, 26));
   Serve(config);
-  ASSERT_TRUE(OpenCamera(nullptr));
-  ASSERT_TRUE(DownloadPictures(nullptr, NoPump));
+  ASSERT_TRUE(OpenCamera());
+  ASSERT_TRUE(DownloadPictures(NoPump));
   ASSERT_EQ(picture_table.picture_count, static_cast<int>(config.pictures.size()));
   // Leave out the second photo and the middle clip.
   const int second_photo = 31, middle_clip = 32, last_clip = 36, last_photo = 39;
@@ -104,8 +102,8 @@ TEST_F(SaveDownloadTest, DownloadedClipsAndPhotosAreSaved) {
   env_.Set("SNAPSRC_SAVE_AS", out_ + "/photo.jpg");
   SaveSelectedPictures(window);
 
-  EXPECT_EQ(progress_state.done, 4);
-  EXPECT_EQ(progress_state.total, 4);
+  EXPECT_EQ(QtProgressCount().done, 4);
+  EXPECT_EQ(QtProgressCount().total, 4);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Save photos\tFiles are saved completely.\tOK\tOK"});
   for (const char* name : {"video001.avi", "video002.avi", "photo001.jpg", "photo002.jpg"}) {
     EXPECT_TRUE(FileExists(out_ + "/" + name)) << name;

@@ -44,7 +44,7 @@ TEST(SaveTargetTest, BaseNamesLoseOnlyTheLastExtension) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     SaveTarget target;
-    ASSERT_TRUE(ApplySavePath(c.path, c.filter, &target));
+    ASSERT_TRUE(ApplySavePath(c.path, SaveTypeOfFilter(c.filter), &target));
     EXPECT_EQ(target.save_base, c.base);
     EXPECT_EQ(target.save_type, std::string_view(c.first_photo).ends_with(".bmp") ? SaveType::kBmp : SaveType::kJpeg);
     EXPECT_EQ(target.save_name_offset, c.offset);
@@ -55,7 +55,7 @@ TEST(SaveTargetTest, BaseNamesLoseOnlyTheLastExtension) {
 
 TEST(SaveTargetTest, NumbersGrowPastThreeDigits) {
   SaveTarget target;
-  ASSERT_TRUE(ApplySavePath("/pics/photo.jpg", 1, &target));
+  ASSERT_TRUE(ApplySavePath("/pics/photo.jpg", SaveTypeOfFilter(1), &target));
   EXPECT_EQ(PhotoFileName(target, 999), "/pics/photo999.jpg");
   EXPECT_EQ(PhotoFileName(target, 1000), "/pics/photo1000.jpg");
   EXPECT_EQ(ClipFileName(target, 1000), "/pics/video1000.avi");
@@ -63,9 +63,9 @@ TEST(SaveTargetTest, NumbersGrowPastThreeDigits) {
 
 TEST(SaveTargetTest, UnusablePathsAreRefused) {
   SaveTarget target;
-  EXPECT_FALSE(ApplySavePath("", 1, &target));
-  EXPECT_FALSE(ApplySavePath("/pics/", 1, &target));
-  EXPECT_FALSE(ApplySavePath("/" + std::string(kMaxSavePath, 'a'), 1, &target));
+  EXPECT_FALSE(ApplySavePath("", SaveType::kJpeg, &target));
+  EXPECT_FALSE(ApplySavePath("/pics/", SaveType::kJpeg, &target));
+  EXPECT_FALSE(ApplySavePath("/" + std::string(kMaxSavePath, 'a'), SaveType::kJpeg, &target));
 }
 
 TEST(SaveDialogTest, UnattendedAnswers) {

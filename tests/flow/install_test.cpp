@@ -1,7 +1,8 @@
 // `cmake --install` into a temporary DESTDIR gives a working system: the source
 // where the public DSM looks, the imaging library beside it, the programs, the
-// monitor's settings starting the installed launcher, and snapgrab talking to
-// the installed source through the installed DSM.
+// monitor's settings starting the installed launcher, the desktop entry, icons,
+// man pages, udev rule and device directory, and snapgrab talking to the
+// installed source through the installed DSM.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -31,12 +32,17 @@ TEST(Install, IntoATemporaryTreeAndRunFromIt) {
   ASSERT_EQ(install.Wait(120s), 0) << install.Output();
 
   const std::string prefix = root + "/usr/local";
-  for (const char* file : {"lib/twain/snapsrc/SNAPSRC.ds", "lib/twain/snapsrc/KX3300_IP.DLL", "bin/snapgrab",
-                           "bin/simcam", "bin/plugwatch", "bin/plugwatch.ini", "lib/systemd/user/plugwatch.service",
-                           "lib/snapsrc/libtwaindsm.so.2"}) {
+  for (const char* file :
+       {"lib/twain/snapsrc/SNAPSRC.ds", "lib/twain/snapsrc/KX3300_IP.DLL", "bin/snapgrab", "bin/simcam",
+        "bin/plugwatch", "etc/snapsrc/plugwatch.ini", "lib/systemd/user/plugwatch.service",
+        "lib/snapsrc/libtwaindsm.so.2", "share/applications/snapgrab.desktop",
+        "share/icons/hicolor/48x48/apps/snapgrab.png", "share/man/man1/snapgrab.1.gz", "share/man/man1/simcam.1.gz",
+        "share/man/man8/plugwatch.8.gz", "share/man/man5/sane-snapsrc.5.gz", "lib/udev/rules.d/70-snapsrc-camera.rules",
+        "lib/tmpfiles.d/snapsrc.conf"}) {
     EXPECT_TRUE(RegularFile(prefix + "/" + file)) << file << " is missing or not a regular file";
   }
-  const std::string ini = ReadTextFile(prefix + "/bin/plugwatch.ini");
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/bin/plugwatch.ini")) << "configuration among the programs";
+  const std::string ini = ReadTextFile(prefix + "/etc/snapsrc/plugwatch.ini");
   EXPECT_NE(ini.find("Exec=/usr/local/bin/snapgrab KX3300\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[usb]"), std::string::npos) << ini;
 

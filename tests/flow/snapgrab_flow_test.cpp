@@ -139,8 +139,8 @@ class SnapgrabFlow : public CameraFixture {
     EXPECT_TRUE(CreatePictureStore());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     Serve(config);
-    EXPECT_TRUE(OpenCamera(nullptr));
-    EXPECT_TRUE(DownloadPictures(nullptr, nullptr));
+    EXPECT_TRUE(OpenCamera());
+    EXPECT_TRUE(DownloadPictures(nullptr));
     for (int k = 0; k < picture_table.item_count; ++k) {
       void* dib = DecodeItem(k);
       EXPECT_NE(dib, nullptr) << k;
@@ -241,8 +241,9 @@ TEST_F(SnapgrabFlow, ThroughThePublicDsm) {
 }
 
 // The camera goes away while the third picture comes: the two that arrived
-// whole are shown and saved,
-// nothing crashes, and the store goes when the launcher closes the source.
+// whole are shown and saved, the person is told the download stopped early
+// and how many pictures came, nothing crashes, and the store goes when the
+// launcher closes the source.
 TEST_F(SnapgrabFlow, UnpluggedMidDownload) {
   SimcamDaemon camera(daemon_devices_, {"--gone-after", "3"}, dir_.File("simcam.log"));
   ASSERT_TRUE(camera.ready());
@@ -259,6 +260,10 @@ TEST_F(SnapgrabFlow, UnpluggedMidDownload) {
     EXPECT_TRUE(jpeg.ok) << photo << ": " << jpeg.error;
   }
   EXPECT_TRUE(EmptyDirectory(tmp_)) << "the raw picture store was left behind";
+  const std::string boxes = ReadTextFile(out_ + "/message-boxes.log");
+  EXPECT_NE(boxes.find("\tThe download stopped early: the camera stopped answering.\\n\\nPictures received: 2."),
+            std::string::npos)
+      << boxes;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "monitor/command_line.h"
+#include "monitor/config_check.h"
 #include "monitor/monitor_arguments.h"
 #include "monitor/monitor_config.h"
 #include "monitor/presence.h"
@@ -109,6 +110,28 @@ TEST(MonitorConfig, DefaultsForWhatTheFileLacks) {
   EXPECT_EQ(long_values.exec, std::string(259, 'e'));
 }
 
+TEST(MonitorConfig, ProblemsToldToTheWriter) {
+  using Told = std::vector<std::string>;
+  struct {
+    std::string text;
+    Told told;
+  } cases[] = {
+      {"[usb]\nItem0=KX3300A\nExec=/usr/bin/snapgrab KX3300\n", {}},
+      {"\xEF\xBB\xBF; comment\n# another\n\n[Other]\nAny=thing\n[USB]\r\n item0 = x \r\n", {}},
+      {"", {"no [usb] section"}},
+      {"Item0=x\n", {"no [usb] section"}},
+      {"[usb]\nExce=/bin/true\n", {"line 2: unknown key \"Exce\" in [usb] (the keys are Item0 and Exec)"}},
+      {"[usb]\njust words\n[usb\n", {"line 2: neither [section] nor key=value", "line 3: section name without ']'",
+                                       "line 3: a second [usb] section, which is not read"}},
+      {"[usb]\n" + std::string("\x01=\n"), {"line 2: unknown key \"?\" in [usb] (the keys are Item0 and Exec)"}},
+      {"[usb]\na\nb\nc\nd\ne\nf\ng\n",
+       {"line 2: neither [section] nor key=value", "line 3: neither [section] nor key=value",
+        "line 4: neither [section] nor key=value", "line 5: neither [section] nor key=value",
+        "line 6: neither [section] nor key=value", "and 2 more"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckMonitorConfigText(c.text), c.told) << c.text;
+}
+
 TEST(MonitorConfig, PathBesideTheProgram) {
   struct {
     const char* program;
@@ -165,6 +188,18 @@ TEST(Arguments, ExitIsTheWholeArgumentInAnyCase) {
                     Args{"now", "exit"}, Args{"\xC3\x89XIT"}}) {
     EXPECT_FALSE(ParseMonitorArguments(args).exit);
   }
+}
+
+TEST(Arguments, HelpAndVersionAnywhereOtherWordsIgnored) {
+  using Args = std::vector<std::string_view>;
+  EXPECT_TRUE(ParseMonitorArguments(Args{"--help"}).help);
+  EXPECT_TRUE(ParseMonitorArguments(Args{"-h"}).help);
+  EXPECT_TRUE(ParseMonitorArguments(Args{"now", "--version"}).version);
+  for (Args args : {Args{}, Args{"--frobnicate"}, Args{"help"}, Args{"--HELP"}, Args{"exit"}}) {
+    MonitorArguments parsed = ParseMonitorArguments(args);
+    EXPECT_FALSE(parsed.help || parsed.version);
+  }
+  EXPECT_NE(MonitorUsage("/etc/snapsrc/plugwatch.ini").find("/etc/snapsrc/plugwatch.ini"), std::string::npos);
 }
 
 TEST(Arguments, WindowsArgumentTextIsExitOnlyWhole) {

@@ -72,6 +72,8 @@ class Plugwatch : public ::testing::Test {
     program_ = InstallProgram("plugwatch");
     log_ = dir_.File("log");
     marker_ = dir_.File("marker");
+    errors_ = dir_.File("stderr");
+    system_ini_ = "--system-ini=" + dir_.File("etc/plugwatch.ini");
   }
 
   void TearDown() override {
@@ -142,8 +144,13 @@ class Plugwatch : public ::testing::Test {
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // Every copy's standard error goes to one file, as to a journal.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, path.c_str(), &files, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&files);
     started_.push_back(pid);
     return pid;
   }
@@ -151,6 +158,7 @@ class Plugwatch : public ::testing::Test {
   pid_t StartMonitor(const std::vector<std::string>& extra = {kFastChecks}) {
     std::vector<std::string> arguments = extra;
     arguments.push_back("--check-log=" + log_);
+    arguments.push_back(system_ini_);
     // The log may hold earlier monitors' lines: wait for this one's own.
     int monitors = MonitorsLogged();
     int checks = Checks();
@@ -199,7 +207,7 @@ class Plugwatch : public ::testing::Test {
 
   TempDir dir_;
   UMockdevTestbed* testbed_ = nullptr;
-  std::string runtime_, program_, log_, marker_;
+  std::string runtime_, program_, log_, marker_, errors_, system_ini_;
   std::vector<pid_t> started_;
   int device_count_ = 0;
 };
@@ -357,6 +365,11 @@ TEST_F(Plugwatch, CommandThatCannotStartIsNotRetriedUntilReplug) {
   WriteIni("[usb]\nExec=\"" + dir_.File("no such program") + "\" KX3300\n");
   StartMonitor();
   ASSERT_TRUE(WaitFor([&] { return LogCount("start failed") == 1; }));
+  EXPECT_NE(ReadTextFile(errors_).find("plugwatch: cannot start the command \"" + dir_.File("no such program") +
+                                        "\" KX3300: " + dir_.File("no such program") +
+                                        ": No such file or directory\n"),
+            std::string::npos)
+      << ReadTextFile(errors_);
   LetChecksPass(5);
   EXPECT_EQ(LogCount("command 104"), 1);
   EXPECT_EQ(LogCount("check 0"), 0);
@@ -402,23 +415,27 @@ void PrintTo(const IniCase& c, std::ostream* out) { *out << c.name; }
 
 class PlugwatchIni : public Plugwatch, public ::testing::WithParamInterface<IniCase> {};
 
-TEST_P(PlugwatchIni, ReadsTheFileBesideTheProgram) {
+TEST_P(PlugwatchIni, ReadsTheFileBesideTheProgramElseTheSystemOne) {
   const IniCase& c = GetParam();
   std::string program = InstallProgram(c.program);
-  if (c.ini != nullptr) WriteTextFile(dir_.File(c.ini), c.text);
-  Start({kFastChecks, "--check-log=" + log_}, program);
+  if (c.ini != nullptr) {
+    std::filesystem::create_directories(std::filesystem::path(dir_.File(c.ini)).parent_path());
+    WriteTextFile(dir_.File(c.ini), c.text);
+  }
+  Start({kFastChecks, "--check-log=" + log_, system_ini_}, program);
   ASSERT_TRUE(WaitFor([&] { return Checks() >= 1; }));
   EXPECT_EQ(LogCount("item0 " + c.item0), 1);
   EXPECT_EQ(LogCount("exec " + c.exec), 1);
   EXPECT_EQ(RunCopy({"exit"}), 0);
+  EXPECT_EQ(ReadTextFile(errors_), "") << "a sound file gives no complaint";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlugwatchIni,
     ::testing::Values(
         IniCase{"MissingFile", "bin/plugwatch", nullptr, "", "KX3300A", kDefaultExec},
-        IniCase{"MissingKeys", "bin/plugwatch", "bin/plugwatch.ini", "[usb]\nOther=1\n[more]\nItem0=x\n",
-                "KX3300A", kDefaultExec},
+        IniCase{"MissingKeys", "bin/plugwatch", "bin/plugwatch.ini", "[usb]\n[more]\nItem0=x\n", "KX3300A",
+                kDefaultExec},
         IniCase{"BothKeys", "bin/plugwatch", "bin/plugwatch.ini", "[usb]\nItem0=Cam\nExec=/bin/true x\n", "Cam",
                 "/bin/true x"},
         IniCase{"LongValues", "bin/plugwatch", "bin/plugwatch.ini",
@@ -426,7 +443,60 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(63, 'i'), std::string(259, 'e')},
         IniCase{"NameWithExtension", "bin/plug.watch", "bin/plug.ini", "[usb]\nItem0=Dot\n", "Dot", kDefaultExec},
         IniCase{"DotOnlyInFolderName", "my.bin/plugwatch", "my.bin/plugwatch.ini", "[usb]\nItem0=Folder\n",
-                "Folder", kDefaultExec}),
+                "Folder", kDefaultExec},
+        IniCase{"SystemFileWhenNoneBeside", "bin/plugwatch", "etc/plugwatch.ini", "[usb]\nExec=/bin/true sys\n",
+                "KX3300A", "/bin/true sys"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file the monitor cannot use is told on standard error, and the monitor
+// runs on with the defaults (or with what it could read).
+TEST_F(Plugwatch, ProblemsWithTheFileAreToldAndTheMonitorRunsOn) {
+  struct {
+    const char* name;
+    std::function<void(const std::string& ini)> make;
+    std::vector<std::string> told;
+    std::string item0;
+  } cases[] = {
+      {"Folder", [](const std::string& ini) { std::filesystem::create_directory(ini); },
+       {"cannot read INI: not a regular file; using the defaults"}, "KX3300A"},
+      {"Malformed",
+       [](const std::string& ini) { WriteTextFile(ini, "[usb]\nItem0=Cam\nExce=/bin/true\njunk\n[usb\n"); },
+       {"INI: line 3: unknown key \"Exce\"", "INI: line 4: neither [section] nor key=value",
+        "INI: line 5: section name without ']'"},
+       "Cam"},
+      {"NoSection", [](const std::string& ini) { WriteTextFile(ini, "Item0=Cam\n"); }, {"INI: no [usb] section"},
+       "KX3300A"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(program_ + ".ini");
+    std::filesystem::remove(errors_);
+    std::filesystem::remove(log_);
+    c.make(program_ + ".ini");
+    pid_t monitor = StartMonitor();
+    const std::string errors = ReadTextFile(errors_);
+    for (std::string told : c.told) {
+      told.replace(told.find("INI"), 3, program_ + ".ini");
+      EXPECT_NE(errors.find("plugwatch: " + told), std::string::npos) << c.name << ": " << errors;
+    }
+    EXPECT_EQ(LogCount("item0 " + c.item0), 1) << c.name;
+    EXPECT_TRUE(Running(monitor)) << c.name;
+    EXPECT_EQ(RunCopy({"exit"}), 0);
+    EXPECT_EQ(WaitExit(monitor), 0) << c.name;
+  }
+}
+
+TEST_F(Plugwatch, HelpAndVersionAnswerAndStartNothing) {
+  for (const char* argument : {"--help", "--version"}) {
+    std::filesystem::remove(errors_);
+    const std::string out = dir_.File("stdout");
+    pid_t pid = Start({"-c", "exec \"$0\" \"$1\" > \"$2\"", program_, argument, out}, "/bin/sh");
+    EXPECT_EQ(WaitExit(pid), 0) << argument;
+    const std::string said = ReadTextFile(out);
+    EXPECT_NE(said.find(std::string(argument) == "--help" ? "usage: plugwatch" : "plugwatch (snapsrc) "),
+              std::string::npos)
+        << argument << ": " << said;
+    EXPECT_FALSE(std::filesystem::exists(SocketPath())) << argument;
+  }
+}
 
 }  // namespace

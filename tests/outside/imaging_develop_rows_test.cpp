@@ -11,7 +11,7 @@
 
 #include "demosaic_rows.h"
 #include "develop.h"
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "raw_format.h"
 
 namespace {

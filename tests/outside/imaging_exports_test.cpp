@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "abi/kx3300_ip.h"
 #include "raw_format.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "imaging_scene.h"
+#include "support/imaging_scene.h"
 #include "abi/kx3300_ip.h"
 #include "raw_format.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "camera/camera_channel.h"
-#include "platform/virtual_clock.h"
+#include "support/virtual_clock.h"
 #include "support/temp_dir.h"
 
 namespace {

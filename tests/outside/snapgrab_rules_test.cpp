@@ -56,6 +56,40 @@ TEST(SnapgrabCommandLine, ModesAndOptions) {
   }
 }
 
+TEST(SnapgrabCommandLine, HelpAndVersionNeedNothingElse) {
+  for (const char* word : {"--help", "--version"}) {
+    const char* argv[] = {"snapgrab", word};
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHostCommandLine(2, argv, options, &error)) << word << error;
+    EXPECT_TRUE(std::string(word) == "--help" ? options.help : options.version);
+  }
+}
+
+TEST(SnapgrabDisplay, OnlyADemoRunsUnseen) {
+  HostOptions launcher;
+  launcher.mode = HostMode::kLauncher;
+  HostOptions demo;
+  demo.demo = true;
+  const struct {
+    const HostOptions& options;
+    bool platform_named;
+    bool display_present;
+    DisplayChoice choice;
+  } cases[] = {
+      {launcher, false, true, DisplayChoice::kAsConfigured},
+      {launcher, true, false, DisplayChoice::kAsConfigured},
+      {launcher, false, false, DisplayChoice::kNoDisplay},
+      {HostOptions{}, false, false, DisplayChoice::kNoDisplay},
+      {demo, false, false, DisplayChoice::kOffscreen},
+      {demo, false, true, DisplayChoice::kAsConfigured},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseDisplay(c.options, c.platform_named, c.display_present), c.choice)
+        << c.options.demo << c.platform_named << c.display_present;
+  }
+}
+
 TEST(SnapgrabDsmChoice, OverrideThenSystemThenOwn) {
   const std::string own = "/opt/snap/bin/libtwaindsm.so.2";
   const std::string installed_own = "/opt/snap/bin/../lib/snapsrc/libtwaindsm.so.2";

@@ -19,7 +19,7 @@ TEST(WholeFile, WritesReplacesAndReadsBack) {
   void* block = ReadWholeFile(path.c_str(), &length);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(length, 6u);
-  EXPECT_EQ(std::memcmp(block, "second", 6), 0);
+  EXPECT_EQ(std::memcmp(BlockLock(block).bytes(), "second", 6), 0);
   FreeBlock(block);
 
   ASSERT_TRUE(WriteWholeFile(path.c_str(), nullptr, 0));

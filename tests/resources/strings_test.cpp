@@ -93,15 +93,33 @@ TEST(StringTable, WindowTextsInThreeLanguagesFitTheirReaders) {
   }
 }
 
-TEST(StringTable, SaveFailureNamesTheFileInEveryLanguage) {
+TEST(StringTable, SaveFailureCountsAndNamesTheFileInEveryLanguage) {
   for (int offset : {0, 2000, 3000}) {
     SCOPED_TRACE(offset);
     const std::string text = Text(124 + offset);
     ASSERT_NE(text, "<missing>");
     EXPECT_LE(Characters(text), kMessageFormatChars);
-    EXPECT_EQ(Directives(text), "%s");
+    EXPECT_EQ(Directives(text), "%d%d%s%s");
+    EXPECT_LE(Characters(Text(127 + offset)), kMessageTextChars);
   }
-  EXPECT_EQ(Text(124), "%s could not be saved.\n\nPlease check the disk and the folder, then try again.\n");
+  EXPECT_EQ(FillFormat(Text(124), {"3", "1", "/x/photo002.jpg", "No space left on device"}),
+            "Files saved: 3\nFiles not saved: 1\n\n/x/photo002.jpg could not be saved: No space left on device\n\n"
+            "Please check the disk and the folder, then try again.\n");
+}
+
+TEST(StringTable, StoppedDownloadCountsWhatArrivedInEveryLanguage) {
+  for (int offset : {0, 2000, 3000}) {
+    SCOPED_TRACE(offset);
+    const std::string text = Text(126 + offset);
+    EXPECT_LE(Characters(text), kMessageTextChars);
+    EXPECT_EQ(Directives(text), "%d");
+  }
+}
+
+TEST(StringTable, FillFormatTakesValuesAsText) {
+  EXPECT_EQ(FillFormat("%s and %d, 100%%", {"a%s", "2"}), "a%s and 2, 100%");
+  EXPECT_EQ(FillFormat("%s then %s", {"one"}), "one then ");
+  EXPECT_EQ(FillFormat("trailing %", {}), "trailing %");
 }
 
 TEST(StringTable, NoStoreMessageInEveryLanguage) {
@@ -122,18 +140,18 @@ TEST(StringTable, EveryEntryIsValidUtf8AndOnlyFormatsCarryDirectives) {
     EXPECT_TRUE(ValidUtf8(entry.text));
     const int base = entry.id % 1000;
     // A stray directive in a plain text would read a missing argument.
-    EXPECT_EQ(Directives(entry.text), base == 120 || base == 124 ? "%s" : "");
+    EXPECT_EQ(Directives(entry.text), base == 120 ? "%s" : base == 124 ? "%d%d%s%s" : base == 126 ? "%d" : "");
   }
-  // Nothing but the identity strings and 110..125 in the three languages.
-  EXPECT_EQ(ids.size(), 4u + 3u * 16u);
-  for (int base = 110; base <= 125; ++base) {
+  // Nothing but the identity strings and 110..127 in the three languages.
+  EXPECT_EQ(ids.size(), 4u + 3u * 18u);
+  for (int base = 110; base <= 127; ++base) {
     for (int offset : {0, 2000, 3000}) EXPECT_TRUE(ids.count(base + offset)) << base + offset;
   }
 }
 
 TEST(StringTable, MissingIdsAndCutsAtCharacterBoundaries) {
   char field[8];
-  EXPECT_EQ(LoadResourceString(126, field, sizeof field), 0u);
+  EXPECT_EQ(LoadResourceString(128, field, sizeof field), 0u);
   EXPECT_STREQ(field, "");
   EXPECT_EQ(LoadResourceString(1110, field, sizeof field), 0u);
   EXPECT_EQ(ResourceText(4110, 79), "");

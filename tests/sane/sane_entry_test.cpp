@@ -20,7 +20,7 @@
 #include "platform/memory.h"
 #include "sane/scan_frame.h"
 #include "sane/scan_options.h"
-#include "sane_entry_points.h"
+#include "support/sane_entry_points.h"
 
 namespace {
 
@@ -352,7 +352,7 @@ std::vector<uint8_t> SourceTransfer(int item) {
   ResetPictureStore();
   if (!CreatePictureStore()) return rows;
   LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
-  if (OpenCamera(nullptr) && DownloadPictures(nullptr, nullptr)) {
+  if (OpenCamera() && DownloadPictures(nullptr)) {
     picture_table.current_picture = FindItem(item, nullptr);
     void* bitmap = UpscalePicture(DecodeCurrentPicture());
     FrameSize size;

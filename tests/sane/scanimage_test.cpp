@@ -28,9 +28,10 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
+#include "camera/process_state.h"
 #include "camera/settings.h"
 #include "platform/memory.h"
-#include "platform/virtual_clock.h"
+#include "support/virtual_clock.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -250,15 +251,11 @@ Picture SourceTransfer(const std::string& devices, const std::string& store_pare
   ScopedVirtualClock clock;
   setenv("SNAPSRC_DEVICES", devices.c_str(), 1);
   setenv("TMPDIR", store_parent.c_str(), 1);
-  ResetCameraChannel();
-  ResetCameraState();
-  ResetPictureTable();
-  ResetPictureStore();
-  ResetImageAdjustments();
+  ResetCameraProcessState();
   Picture p;
   if (!CreatePictureStore()) return p;
   LoadImagingLibraryFrom(kBinDir);
-  if (OpenCamera(nullptr) && DownloadPictures(nullptr, nullptr)) {
+  if (OpenCamera() && DownloadPictures(nullptr)) {
     camera_state.enlarge_photos = enlarge ? 1 : 0;
     picture_table.current_picture = FindItem(item, nullptr);
     void* bitmap = UpscalePicture(DecodeCurrentPicture());

@@ -1,44 +1,17 @@
 #include "support/test_host.h"
 
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
+
+#include "support/sandbox.h"
+#include "support/test_host_platform.h"
 
 namespace {
 
-DSENTRYPROC LoadSource() {
-  static DSENTRYPROC entry = [] {
-    void* library = dlopen(SNAPSRC_BIN_DIR "/SNAPSRC.DS", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      ADD_FAILURE() << "cannot load SNAPSRC.DS: " << dlerror();
-      return DSENTRYPROC{};
-    }
-    return reinterpret_cast<DSENTRYPROC>(dlsym(library, "DS_Entry"));
-  }();
-  return entry;
-}
-
-TW_UINT16 OnNotification(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF) {
+TW_UINT16 TW_CALLINGSTYLE OnNotification(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16 msg,
+                                         TW_MEMREF) {
   TestHost::Notifications().push_back(msg);
   return TWRC_SUCCESS;
-}
-
-void RegisterWithDsm(TW_IDENTITY* app) {
-  static DSMENTRYPROC dsm = [] {
-    void* library = dlopen(SNAPSRC_BIN_DIR "/libtwaindsm.so.2", RTLD_NOW);
-    return library ? reinterpret_cast<DSMENTRYPROC>(dlsym(library, "DSM_Entry")) : DSMENTRYPROC{};
-  }();
-  ASSERT_NE(dsm, nullptr);
-  // The test host talks to the source itself; the DSM only relays notifications.
-  setenv("TWAINDSM_SOURCE", SNAPSRC_BIN_DIR "/SNAPSRC.DS", 1);
-  TW_IDENTITY manager_app = *app;
-  dsm(&manager_app, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr);
-  TW_CALLBACK callback{reinterpret_cast<TW_MEMREF>(&OnNotification), 0, 0};
-  dsm(&manager_app, nullptr, DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, &callback);
 }
 
 std::vector<std::string> SplitFields(const std::string& line) {
@@ -58,7 +31,7 @@ std::vector<TW_UINT16>& TestHost::Notifications() {
 
 TestHost::TestHost() {
   log_ = dir_.File("boxes.log");
-  setenv("SNAPSRC_UNATTENDED", log_.c_str(), 1);
+  SetTestEnvironment("SNAPSRC_UNATTENDED", log_.c_str());
   app.Id = 1;
   app.ProtocolMajor = 1;
   app.ProtocolMinor = 6;
@@ -66,17 +39,19 @@ TestHost::TestHost() {
   std::snprintf(app.ProductName, sizeof app.ProductName, "test host");
   source.Id = 2;
   Notifications().clear();
-  RegisterWithDsm(&app);
+  RegisterWithBuiltDsm(&app, &OnNotification);
   ConditionCode();  // whatever an earlier test left behind
 }
 
+void TestHost::QuietBoxes() { SetTestEnvironment("SNAPSRC_UNATTENDED", kNullDevice); }
+
 TestHost::~TestHost() {
   // Back to state 3 whatever the test left; boxes of these calls go nowhere.
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
+  QuietBoxes();
   TW_USERINTERFACE ui{};
   Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
   Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source);
-  unsetenv("SNAPSRC_UNATTENDED");
+  SetTestEnvironment("SNAPSRC_UNATTENDED", nullptr);
 }
 
 TW_UINT16 TestHost::Call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
@@ -84,7 +59,7 @@ TW_UINT16 TestHost::Call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data)
 }
 
 TW_UINT16 TestHost::CallFrom(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
-  DSENTRYPROC entry = LoadSource();
+  DSENTRYPROC entry = LoadBuiltSource();
   return entry ? entry(origin, dg, dat, msg, data) : TW_UINT16{0xFFFF};
 }
 
@@ -114,29 +89,11 @@ TW_UINT16 TestHost::ConditionCode() {
   return status.ConditionCode;
 }
 
-std::vector<std::string> TestHost::Boxes() const {
-  std::vector<std::string> lines;
-  std::stringstream in(ReadTextFile(log_));
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> TestHost::Boxes() const { return ReadUnattendedLog(log_); }
 
 std::string TestHost::LastBoxText() const {
   auto lines = Boxes();
   if (lines.empty()) return "";
   auto fields = SplitFields(lines.back());
   return fields.size() > 1 ? fields[1] : "";
-}
-
-std::string ProbeLoadTimeProductName(const std::string& registry_path) {
-  std::string command = "SNAPSRC_REGISTRY='" + registry_path + "' " SNAPSRC_BIN_DIR "/identity_probe";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "<probe failed>";
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  pclose(pipe);
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
 }

@@ -1,6 +1,6 @@
-// A TWAIN host for tests: loads build/bin/SNAPSRC.DS with dlopen and calls
-// DS_Entry as a host would. The source's notifications reach the built DSM,
-// which hands them to this host's callback.
+// A TWAIN host for tests: loads build/bin/SNAPSRC.DS (dlopen, or LoadLibrary
+// on Windows) and calls DS_Entry as a host would. The source's notifications
+// reach the built DSM, which hands them to this host's callback.
 #pragma once
 
 #include <string>
@@ -22,6 +22,9 @@ class TestHost {
   TW_UINT16 Disable();
   TW_UINT16 Close();
   TW_UINT16 ConditionCode();          // DAT_STATUS / MSG_GET
+
+  // Boxes of later calls go nowhere (not into Boxes()).
+  void QuietBoxes();
 
   // Message boxes shown so far, one unattended-log line each.
   std::vector<std::string> Boxes() const;

@@ -8,6 +8,7 @@
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/fix32.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 
 namespace {
@@ -15,13 +16,11 @@ namespace {
 class CapabilityStore : public ::testing::Test {
  protected:
   CapabilityStore() {
-    ResetSourceState();
-    ResetCapabilities();
+    ResetTwainProcessState();
     InitCapabilities();
   }
   ~CapabilityStore() override {
-    ResetCapabilities();
-    ResetSourceState();
+    ResetTwainProcessState();
   }
 
   TW_UINT16 Set(TW_UINT16 id, TW_UINT16 item_type, TW_UINT32 item) {

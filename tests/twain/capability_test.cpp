@@ -2,7 +2,6 @@
 // library keeps current values for the life of the process, so every test
 // resets what it sets (and the fixture resets everything on the way out).
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_platform.h"
 #include "support/test_host.h"
 
 namespace {
@@ -177,14 +177,21 @@ std::vector<CapRow> Rows() {
   };
 }
 
-// A container the source handed over; the host frees it.
+// A container the source handed over, read between lock and unlock; the host
+// frees it as the platform's DSM would (GlobalFree on Windows).
 struct Reply {
   TW_UINT16 rc = 0xFFFF;
   TW_UINT16 condition = 0xFFFF;
   TW_CAPABILITY cap{};
-  ~Reply() { std::free(cap.hContainer); }
+  ~Reply() {
+    if (locked_ != nullptr) UnlockHostBlock(cap.hContainer);
+    FreeHostBlock(cap.hContainer);
+  }
 
-  const uint8_t* bytes() const { return static_cast<const uint8_t*>(cap.hContainer); }
+  const uint8_t* bytes() const {
+    if (locked_ == nullptr) locked_ = static_cast<const uint8_t*>(LockHostBlock(cap.hContainer));
+    return locked_;
+  }
   TW_UINT16 U16At(size_t offset) const {
     TW_UINT16 v;
     std::memcpy(&v, bytes() + offset, 2);
@@ -196,7 +203,28 @@ struct Reply {
     return v;
   }
   Item ItemAt(size_t offset, size_t size) const { return Item(bytes() + offset, bytes() + offset + size); }
+
+ private:
+  mutable const uint8_t* locked_ = nullptr;
 };
+
+// A block of the platform's memory, `size` bytes starting with `bytes`, as a
+// host hands a container to the source.
+TW_HANDLE HostBlockWith(const Item& bytes, size_t size) {
+  TW_HANDLE block = NewHostBlock(size);
+  if (auto* data = static_cast<uint8_t*>(LockHostBlock(block))) {
+    std::memcpy(data, bytes.data(), std::min(bytes.size(), size));
+    UnlockHostBlock(block);
+  }
+  return block;
+}
+
+Item TypedItem(TW_UINT16 item_type, const Item& item) {
+  Item bytes(2 + item.size());
+  std::memcpy(bytes.data(), &item_type, 2);
+  if (!item.empty()) std::memcpy(bytes.data() + 2, item.data(), item.size());
+  return bytes;
+}
 
 size_t ItemSize(TW_UINT16 type) {
   switch (type) {
@@ -231,7 +259,7 @@ class CapabilityTest : public ::testing::Test {
   ~CapabilityTest() override {
     // Whatever a failed test left set goes back to its default, so the next
     // test of this process starts from the table's values.
-    setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
+    host.QuietBoxes();
     host.app.ProtocolMajor = 1;
     host.app.ProtocolMinor = 6;
     host.Close();
@@ -255,12 +283,10 @@ class CapabilityTest : public ::testing::Test {
   TW_UINT16 SetRaw(TW_UINT16 id, TW_UINT16 item_type, const Item& item, size_t block_size = 0,
                    TW_UINT16 con_type = TWON_ONEVALUE) {
     size_t size = std::max(block_size, 2 + OneValueItem(item).size());
-    auto* block = static_cast<uint8_t*>(std::calloc(1, size));
-    std::memcpy(block, &item_type, 2);
-    std::memcpy(block + 2, item.data(), std::min(item.size(), size - 2));
+    TW_HANDLE block = HostBlockWith(TypedItem(item_type, item), size);
     TW_CAPABILITY cap{id, con_type, block};
     TW_UINT16 rc = host.Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &cap);
-    std::free(block);
+    FreeHostBlock(block);
     return rc;
   }
   TW_UINT16 SetU16(TW_UINT16 id, TW_UINT32 item, TW_UINT16 item_type = TWTY_UINT16) {
@@ -505,13 +531,10 @@ TEST_F(CapabilityTest, HalftonesAreNamedByString) {
 
   // A block just large enough for the name and its terminator will do.
   Item tight(std::begin("ORDERED"), std::end("ORDERED"));
-  auto* block = static_cast<uint8_t*>(std::calloc(1, 2 + tight.size()));
-  TW_UINT16 type = TWTY_STR32;
-  std::memcpy(block, &type, 2);
-  std::memcpy(block + 2, tight.data(), tight.size());
+  TW_HANDLE block = HostBlockWith(TypedItem(TWTY_STR32, tight), 2 + tight.size());
   TW_CAPABILITY cap{ICAP_HALFTONES, TWON_ONEVALUE, block};
   EXPECT_EQ(host.Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &cap), TWRC_SUCCESS);
-  std::free(block);
+  FreeHostBlock(block);
   EXPECT_EQ(Ask(ICAP_HALFTONES, MSG_GETCURRENT)->ItemAt(2, 34), Str("ORDERED"));
   Ask(ICAP_HALFTONES, MSG_RESET);
 
@@ -542,20 +565,19 @@ TEST_F(CapabilityTest, SetRefusesContainersItCannotTrust) {
 
   // Blocks too small for a one-value of the record's type. The source goes by
   // what the allocator says the block holds: exactly what was asked for under
-  // the sanitizers (which also catch any read past it), a rounded-up chunk
-  // otherwise, so the refusal itself is only certain under the sanitizers.
+  // the sanitizers (which also catch any read past it) and on Windows, a
+  // rounded-up chunk otherwise, so the refusal is certain only there.
   for (auto [id, type, size] :
        {std::tuple{ICAP_PIXELTYPE, TWTY_UINT16, size_t{3}}, std::tuple{ICAP_FRAMES, TWTY_FRAME, size_t{17}}}) {
     SCOPED_TRACE(id);
-    auto* block = static_cast<uint8_t*>(std::calloc(1, size));
-    std::memcpy(block, &type, 2);
+    TW_HANDLE block = HostBlockWith(TypedItem(type, {}), size);
     TW_CAPABILITY cap{id, TWON_ONEVALUE, block};
     TW_UINT16 rc = host.Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &cap);
-    if (malloc_usable_size(block) == size) {
+    if (HostBlockSize(block) == size) {
       EXPECT_EQ(rc, TWRC_FAILURE);
       EXPECT_EQ(host.ConditionCode(), TWCC_BADVALUE);
     }
-    std::free(block);
+    FreeHostBlock(block);
   }
   Ask(ICAP_PIXELTYPE, MSG_RESET);
   EXPECT_EQ(Ask(ICAP_XFERMECH, MSG_GETCURRENT)->U32At(2), TWSX_NATIVE);

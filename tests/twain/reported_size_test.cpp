@@ -24,8 +24,10 @@
 #include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -41,12 +43,8 @@ class ReportedSize : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
-    ResetPictureStore();
-    ResetProgressState();
-    ResetImageAdjustments();
+    ResetTwainProcessState();
+    ResetUiProcessState();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);
@@ -61,8 +59,8 @@ class ReportedSize : public CameraFixture {
     SimCamConfig config;
     config.pictures = {MakePhoto(320, 240, 3), MakePhoto(352, 144, 4)};
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
-    ASSERT_TRUE(DownloadPictures(nullptr, [] {}));
+    ASSERT_TRUE(OpenCamera());
+    ASSERT_TRUE(DownloadPictures([] {}));
     ASSERT_EQ(picture_table.picture_count, 2);
     ASSERT_TRUE(picture_table.records[1].half_height);
   }

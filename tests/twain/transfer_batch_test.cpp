@@ -28,8 +28,11 @@
 #include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/process_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -56,11 +59,8 @@ class TransferBatch : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
-    ResetPictureStore();
-    ResetProgressState();
+    ResetTwainProcessState();
+    ResetUiProcessState();
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     env_.Set("TMPDIR", tmp);
@@ -77,8 +77,8 @@ class TransferBatch : public CameraFixture {
     SimCamConfig config;
     for (int i = 0; i < kPictures; ++i) config.pictures.push_back(MakePhoto(kWidth, kHeight, 21 + i));
     Serve(config);
-    ASSERT_TRUE(OpenCamera(nullptr));
-    ASSERT_TRUE(DownloadPictures(nullptr, NoPump));
+    ASSERT_TRUE(OpenCamera());
+    ASSERT_TRUE(DownloadPictures(NoPump));
     ASSERT_EQ(picture_table.picture_count, kPictures);
     picture_table.records[2].selected = 0;  // every downloaded picture starts selected
 
@@ -213,7 +213,7 @@ TEST_F(TransferBatch, ThreePhotosOnceWithEachMechanism) {
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
-  EXPECT_EQ(progress_state.done, 3);
+  EXPECT_EQ(QtProgressCount().done, 3);
   EXPECT_TRUE(Boxes().empty());
 }
 

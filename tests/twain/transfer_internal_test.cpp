@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "camera/decoding.h"
+#include "camera/process_state.h"
 #include "export/bmp_writer.h"
 #include "fake_pictures.h"
 #include "platform/main_window_port.h"
@@ -19,8 +20,11 @@
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/fix32.h"
+#include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
+#include "ui/process_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -31,12 +35,10 @@ constexpr char kSeqError[] = "DG DAT MSG is out of expected sequence.";
 constexpr char kOperationError[] = "An operation error just occurred.";
 
 void ResetEverything() {
-  ResetSourceState();
-  ResetTransferState();
-  ResetPictureTable();
-  ResetCapabilities();
+  ResetTwainProcessState();
+  ResetCameraProcessState();
   CloseProgressDialog();
-  ResetProgressState();
+  ResetUiProcessState();
   FakeDecoder::calls = 0;
   FakeDecoder::claimed_height = 0;
 }
@@ -295,7 +297,7 @@ TEST_F(Transfer, NativeTransferHandsTheDecodedDibToTheHost) {
   EXPECT_EQ(source_state.state, TwainState::kTransferring);
   std::free(image);
   FreeBlock(expected);
-  EXPECT_EQ(progress_state.done, 1);
+  EXPECT_EQ(QtProgressCount().done, 1);
 }
 
 TEST_F(Transfer, PastTheTableTheHostIsTold320x240AndGetsANullHandle) {
@@ -312,7 +314,7 @@ TEST_F(Transfer, PastTheTableTheHostIsTold320x240AndGetsANullHandle) {
   ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_XFERDONE);
   EXPECT_EQ(image, nullptr);
   EXPECT_EQ(source_state.state, TwainState::kTransferring);
-  EXPECT_EQ(progress_state.done, 1);  // a step also for nothing decoded
+  EXPECT_EQ(QtProgressCount().done, 1);  // a step also for nothing decoded
 }
 
 TEST_F(Transfer, PixelTypeChangesOnlyTheReport) {
@@ -471,7 +473,7 @@ TEST_F(Transfer, BatchOfThreeCountsDownThenTheWindowAsksTheHostToClose) {
   }
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
-  EXPECT_EQ(progress_state.done, 3);
+  EXPECT_EQ(QtProgressCount().done, 3);
   EXPECT_EQ(FakeDecoder::calls, 3);
   EXPECT_TRUE(host.Boxes().empty());
 }

@@ -1,5 +1,6 @@
 // The adjustment dialog as the user meets it: built from its template, driven
 // by keys and clicks, and its values reaching the next picture the host gets.
+#include "twain/process_state.h"
 #include "ui/adjustment_dialog.h"
 
 #include <QApplication>
@@ -27,7 +28,8 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "camera/downloaded_fixture.h"
-#include "ui/rules/hover_registry.h"
+#include "ui/hover_tracker.h"
+#include "ui/process_state.h"
 #include "ui/progress_layout.h"
 
 namespace {
@@ -67,7 +69,6 @@ class AdjustmentDialogWindow : public DownloadedFixture {
   void SetUp() override {
     DownloadedFixture::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
-    ResetHoverRegistry();
     main_ = std::make_unique<QWidget>();
   }
   void TearDown() override {
@@ -94,6 +95,7 @@ TEST_F(AdjustmentDialogWindow, KeysAndClicksTakeEffectAsTheCommandTableSays) {
     EXPECT_TRUE(Find<QCheckBox>(d, 105).isVisible());
     // OK and Default light up through the hover registry.
     QAbstractButton& ok = Find<QAbstractButton>(d, 1);
+    const HoverRegistry& hover_registry = static_cast<HoverTracker*>(d.findChild<QObject*>("hover-tracker"))->registry();
     EXPECT_EQ(hover_registry.count, 2);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&ok, &enter);
@@ -145,6 +147,23 @@ TEST_F(AdjustmentDialogWindow, KeysAndClicksTakeEffectAsTheCommandTableSays) {
   EXPECT_TRUE(image_adjustments.increase_resolution);
 }
 
+// As on Windows, the whole control rectangle takes the click, beside the text too.
+TEST_F(AdjustmentDialogWindow, RadioButtonsAndCheckBoxTakeClicksBesideTheirText) {
+  OfferResolution();
+  RunWith(main_.get(), [](QDialog& d) {
+    for (int id : {106, 107, 105}) {
+      QAbstractButton& button = Find<QAbstractButton>(d, id);
+      const QPoint beside(button.width() - 2, button.height() / 2);
+      ASSERT_GT(beside.x(), 22 + button.fontMetrics().horizontalAdvance(button.text())) << id << " is all text";
+      QTest::mouseClick(&button, Qt::LeftButton, {}, beside);
+      EXPECT_TRUE(button.isChecked()) << id;
+      if (id != 105) {
+        EXPECT_EQ(image_adjustments.quality, id == 106 ? 125 : 100) << id;
+      }
+    }
+  });
+}
+
 TEST_F(AdjustmentDialogWindow, HidesTheCheckBoxWithoutTheOfferAndSpeaksTheLanguage) {
   language_state.language_offset = 3000;
   RunWith(main_.get(), [](QDialog& d) {
@@ -167,10 +186,8 @@ class AdjustedTransfer : public DownloadedFixture {
  protected:
   void SetUp() override {
     DownloadedFixture::SetUp();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
-    ResetProgressState();
+    ResetTwainProcessState();
+    ResetUiProcessState();
   }
   void TearDown() override {
     if (source_state.main_window != nullptr) {
@@ -178,9 +195,7 @@ class AdjustedTransfer : public DownloadedFixture {
       DestroyMainWindow(source_state.main_window);
     }
     CloseProgressDialog();
-    ResetSourceState();
-    ResetTransferState();
-    ResetCapabilities();
+    ResetTwainProcessState();
     DownloadedFixture::TearDown();
   }
   TW_UINT16 Call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {

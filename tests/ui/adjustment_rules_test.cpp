@@ -79,7 +79,7 @@ TEST(AdjustmentDialogRules, FollowTheCommandTable) {
           MoveAdjustmentSlider(values, step.id, step.value);
           break;
         case Step::kCommand:
-          if (AdjustmentCommand(values, dialog, step.id) == AdjustmentAfter::kRefresh) {
+          if (AdjustmentCommand(values, dialog, ControlCommand(step.id)) == AdjustmentAfter::kRefresh) {
             RefreshAdjustmentDialog(dialog, values, dialog.offered);
           }
           break;
@@ -99,10 +99,10 @@ TEST(AdjustmentDialogRules, FollowTheCommandTable) {
 TEST(AdjustmentDialogRules, CommandsCloseOnlyForOkAndCancel) {
   ImageAdjustments values;
   AdjustmentDialogState dialog;
-  EXPECT_EQ(AdjustmentCommand(values, dialog, 1), AdjustmentAfter::kClose);
-  EXPECT_EQ(AdjustmentCommand(values, dialog, 2), AdjustmentAfter::kClose);
-  EXPECT_EQ(AdjustmentCommand(values, dialog, 108), AdjustmentAfter::kRefresh);
-  for (int command : {105, 106, 107, 109, 0}) EXPECT_EQ(AdjustmentCommand(values, dialog, command), AdjustmentAfter::kStay);
+  EXPECT_EQ(AdjustmentCommand(values, dialog, Command::kOk), AdjustmentAfter::kClose);
+  EXPECT_EQ(AdjustmentCommand(values, dialog, Command::kCancel), AdjustmentAfter::kClose);
+  EXPECT_EQ(AdjustmentCommand(values, dialog, Command::kDefault), AdjustmentAfter::kRefresh);
+  for (int command : {105, 106, 107, 109, 0}) EXPECT_EQ(AdjustmentCommand(values, dialog, ControlCommand(command)), AdjustmentAfter::kStay);
 }
 
 TEST(AdjustmentDialogRules, StripFrames) {

@@ -50,7 +50,7 @@ int Click(BrowseState& state, const std::vector<int>& clicks) {
     if (click == kPreviousPageButtonId) beeps += PageTurnBeeps(PreviousPage(state));
     if (click == kNextPageButtonId) beeps += PageTurnBeeps(NextPage(state));
     if (IsCellId(click)) ToggleCell(state, click - kCellFirstId);
-    if (click == kSelectAllButtonId) SelectEveryPicture(state, SelectAllOrNoneCommand() == CMD_SELECT_ALL);
+    if (click == kSelectAllButtonId) SelectEveryPicture(state, SelectAllOrNoneCommand() == Command::kSelectAll);
   }
   return beeps;
 }

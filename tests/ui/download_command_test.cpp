@@ -1,6 +1,6 @@
 // The wait cursor and the download command under it, against virtual cameras.
 #include "platform/wait_cursor.h"
-#include "ui/download_command.h"
+#include "ui/rules/download_command.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,11 @@ class DownloadCommandTest : public CameraFixture {
     ResetPictureStore();
     CameraFixture::TearDown();
   }
+  // A fresh camera layer for the next case, with a store of its own.
+  void ResetAll() {
+    CameraFixture::ResetAll();
+    ASSERT_TRUE(CreatePictureStore());
+  }
   std::string tmp_;
 };
 
@@ -63,26 +68,28 @@ TEST_F(DownloadCommandTest, TheWaitCursorStaysThroughTheDownloadAndASecondOneIsR
   std::optional<Qt::CursorShape> seen;
   bool running_seen = false;
   bool nested_result = true;
-  DownloadFailure nested_failure = DownloadFailure::None;
+  DownloadOutcome nested;
+  DownloadCommand command;
   // Runs from the download's pump, like a click on the download button.
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [&] {
         seen = CurrentOverride();
-        running_seen = DownloadRunning();
-        nested_result = DownloadWithWaitCursor(nullptr, &nested_failure);
+        running_seen = command.Running();
+        nested_result = command.Run(nullptr, &nested);
       },
       Qt::QueuedConnection);
-  DownloadFailure failure = DownloadFailure::NoStore;
-  EXPECT_TRUE(DownloadWithWaitCursor(nullptr, &failure));
-  EXPECT_EQ(failure, DownloadFailure::None);
+  DownloadOutcome outcome;
+  outcome.failure = DownloadFailure::NoStore;
+  EXPECT_TRUE(command.Run(nullptr, &outcome));
+  EXPECT_EQ(outcome.failure, DownloadFailure::None);
   EXPECT_EQ(seen, Qt::WaitCursor);
   EXPECT_TRUE(running_seen);
   EXPECT_FALSE(nested_result);
-  EXPECT_EQ(nested_failure, DownloadFailure::Busy);
+  EXPECT_EQ(nested.failure, DownloadFailure::Busy);
   EXPECT_EQ(picture_table.picture_count, 2);
   EXPECT_EQ(CurrentOverride(), std::nullopt);
-  EXPECT_FALSE(DownloadRunning());
+  EXPECT_FALSE(command.Running());
 }
 
 TEST_F(DownloadCommandTest, EveryFailureRestoresTheCursor) {
@@ -111,12 +118,14 @@ TEST_F(DownloadCommandTest, EveryFailureRestoresTheCursor) {
       Serve(config, std::string("cam-") + std::to_string(&c - cases));
     }
     if (!c.store) ResetPictureStore();
-    DownloadFailure failure = DownloadFailure::Busy;
-    EXPECT_FALSE(DownloadWithWaitCursor(nullptr, &failure));
-    EXPECT_EQ(failure, c.failure);
+    DownloadCommand command;
+    DownloadOutcome outcome;
+    outcome.failure = DownloadFailure::Busy;
+    EXPECT_FALSE(command.Run(nullptr, &outcome));
+    EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_EQ(Boxes().size(), c.boxes);
     EXPECT_EQ(CurrentOverride(), std::nullopt);
-    EXPECT_FALSE(DownloadRunning());
+    EXPECT_FALSE(command.Running());
     EXPECT_EQ(camera_channel.capture_filter, nullptr);
     servers_.clear();
   }

@@ -17,7 +17,10 @@
 #include <thread>
 
 #include "platform/qt/qt_host.h"
+#include "resources/artwork_table.h"
+#include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
+#include "ui/artwork/artwork.h"
 
 namespace {
 
@@ -104,7 +107,7 @@ class ProgressDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(EnsureQtApplication()); }
   void SetUp() override {
-    ResetProgressState();
+    ForgetQtProgressCount();
   }
   void TearDown() override {
     CloseProgressDialog();
@@ -162,7 +165,10 @@ TEST_F(ProgressDialogTest, OpensShownOnTopWithoutCaptionAndCentred) {
     EXPECT_TRUE(dialog->rect().contains(control->geometry())) << id;
   }
   auto* icon = dialog->findChild<QLabel*>(QString::number(kProgressIconId));
-  EXPECT_FALSE(icon->pixmap().isNull());
+  // The source's own icon 404, not a stand-in of the style's.
+  const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage art = LoadArtwork(kProgressIcon).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown, art.scaled(shown.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
   dialog->close();  // nothing in it lets the user dismiss it
   EXPECT_TRUE(dialog->isVisible());
@@ -202,7 +208,7 @@ TEST_F(ProgressDialogTest, ASecondOpenReplacesTheFirst) {
   EXPECT_EQ(OpenDialogs(), 0);
   CloseProgressDialog();
   ProgressStep();  // counting on without a dialog is harmless
-  EXPECT_EQ(progress_state.done, 2);
+  EXPECT_EQ(QtProgressCount().done, 2);
 }
 
 TEST_F(ProgressDialogTest, GoesWithItsOwner) {

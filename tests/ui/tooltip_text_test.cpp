@@ -1,3 +1,5 @@
+#include "camera/process_state.h"
+#include "resources/process_state.h"
 #include "ui/tooltip_text.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +34,8 @@ class ToolTips : public ::testing::Test {
     picture_table.item_count = 5;
   }
   void TearDown() override {
-    ResetPictureTable();
-    ResetCameraState();
-    ResetLanguageState();
+    ResetCameraProcessState();
+    ResetResourcesProcessState();
   }
   PictureRecord& Add(int kind, int width, int height) {
     PictureRecord& r = picture_table.records[picture_table.picture_count++];

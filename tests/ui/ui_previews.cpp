@@ -27,7 +27,7 @@
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
 #include "platform/progress.h"
-#include "platform/virtual_clock.h"
+#include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
 #include "ui/adjustment_dialog.h"
@@ -226,10 +226,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5; ++i) config.pictures.push_back(MakePhoto(320, 240, 73 + i));
   SimCamServer camera(config);
   if (!scratch.Serve(camera)) return 1;
-  ResetHoverRegistry();
   auto window = std::make_unique<SkinnedWindow>(nullptr, false, 0);
   window->show();
-  window->SendCommand(120);
+  window->SendCommand(Command::kDownload);
   bool ok = picture_table.item_count > 0;
   ok = ViewerPreviews(*window, folder) && ok;
   ok = ToolTipPreview(*window, folder) && ok;

@@ -12,6 +12,7 @@
 #include "camera/camera_fixture.h"
 #include "camera/picture_store.h"
 #include "platform/qt/qt_host.h"
+#include "ui/process_state.h"
 #include "ui/rules/hover_registry.h"
 
 class WindowFixture : public CameraFixture {
@@ -22,7 +23,6 @@ class WindowFixture : public CameraFixture {
     const std::string tmp = dir_.File("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     setenv("TMPDIR", tmp.c_str(), 1);
-    ResetPictureStore();
-    ResetHoverRegistry();
+    ResetUiProcessState();
   }
 };

@@ -33,7 +33,7 @@ class WindowHooks : public WindowFixture {
     Serve(config);
     window_ = new SkinnedWindow(nullptr, false, 0);
     window_->show();
-    window_->SendCommand(120);
+    window_->SendCommand(Command::kDownload);
     ASSERT_EQ(picture_table.item_count, 3);
   }
 

@@ -198,6 +198,27 @@ TEST_F(WindowThroughHost, SaveWritesTheSelectedPictures) {
   EXPECT_TRUE(Enabled(123));
 }
 
+// A folder where the third photo should go: everything else is saved, and the
+// one message counts both and gives the system's reason; no completion message.
+TEST_F(WindowThroughHost, ASaveThatCannotWriteEveryFileSaysSoOnceWithTheReason) {
+  const std::string out = dir_.File("out");
+  ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((out + "/trip003.jpg").c_str(), 0700), 0);
+  setenv("SNAPSRC_SAVE_AS", (out + "/trip").c_str(), 1);
+  Enable();
+  Click(120);
+  Click(127);
+  EXPECT_TRUE(fs::exists(out + "/trip002.jpg"));
+  EXPECT_TRUE(fs::exists(out + "/trip011.jpg"));
+  EXPECT_TRUE(fs::is_directory(out + "/trip003.jpg"));
+  const std::vector<std::string> boxes = host_->Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Save photos\tFiles saved: 11\\nFiles not saved: 1\\n\\n" + out +
+                          "/trip003.jpg could not be saved: Is a directory\\n\\nPlease check the disk and the "
+                          "folder, then try again.\\n\tOK\tOK");
+  EXPECT_TRUE(Enabled(127));
+}
+
 TEST_F(WindowThroughHost, LauncherModeDownloadsByItselfAndNeverOffersTheTransfer) {
   QWidget launcher;
   launcher.setObjectName("snapgrabwndclass");
@@ -274,6 +295,28 @@ TEST_F(WindowThroughHost, EscapeTheCloseButtonAndTheWindowManagerAskTheHostToClo
   EXPECT_EQ(count(), ++requests);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(Window(), window_);
+}
+
+// The task bar names the window after the source, with the camera's icon,
+// and Qt's own buttons speak the window's language while it is open.
+TEST_F(WindowThroughHost, NamedAfterTheSourceWithQtSpeakingItsLanguage) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  setenv("LC_ALL", "zh_TW.UTF-8", 1);
+  Enable();
+  EXPECT_EQ(window_->windowTitle(), "KiddoSnap - Transfer Photos to PC");
+  EXPECT_FALSE(window_->windowIcon().isNull());
+  // A window it owns, as it owns its dialogs, viewer and boxes, shows the same icon.
+  {
+    QWidget owned(window_, Qt::Tool);
+    EXPECT_EQ(owned.windowIcon().cacheKey(), window_->windowIcon().cacheKey());
+  }
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes")
+      << "Qt's translations (qt6-translations-l10n) are not installed or not loaded";
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes") << "the host's texts are its own again";
+  if (before) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
 }
 
 TEST_F(WindowThroughHost, APageButtonWithoutPicturesBeeps) {

@@ -14,9 +14,11 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
-#include "platform/virtual_clock.h"
+#include "camera/process_state.h"
+#include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
+#include "ui/process_state.h"
 #include "ui/rules/hover_registry.h"
 #include "ui/skinned_window.h"
 #include "preview_camera.h"
@@ -45,22 +47,20 @@ void Hover(QWidget* control) {
 }
 
 bool Language(const QString& folder, int offset, const QString& suffix) {
-  ResetCameraChannel();
-  ResetCameraState();
-  ResetPictureTable();
-  ResetHoverRegistry();
+  ResetCameraProcessState();
+  ResetUiProcessState();
   language_state.language_offset = offset;
   auto window = std::make_unique<SkinnedWindow>(nullptr, false, offset);
   window->show();
   bool ok = Write(*window, folder, "window-fresh-" + suffix + ".png");
-  window->SendCommand(120);
+  window->SendCommand(Command::kDownload);
   // Some pictures left out, and the pointer resting on the transfer button.
-  window->SendCommand(112);
-  window->SendCommand(114);
-  window->SendCommand(116);
+  window->SendCommand(CellCommand(2));
+  window->SendCommand(CellCommand(4));
+  window->SendCommand(CellCommand(6));
   Hover(window->control(123));
   ok = Write(*window, folder, "window-browsing-" + suffix + ".png") && ok;
-  window->SendCommand(122);
+  window->SendCommand(Command::kNextPage);
   ok = Write(*window, folder, "window-page2-" + suffix + ".png") && ok;
   window->Release();
   window.release()->Destroy();

@@ -117,7 +117,7 @@ TEST_F(WindowTest, CellsShowThumbnailsClipMarkerFramesAndEmptyCells) {
   EXPECT_EQ(Pixel(fresh, Origin(114) + QPoint(40, 30)), Colour(kEmptyCellFill));
   EXPECT_EQ(Pixel(fresh, Origin(114) + QPoint(0, 0)), Colour(kUnselectedFrame));
 
-  window_->SendCommand(120);
+  window_->SendCommand(Command::kDownload);
   ASSERT_EQ(picture_table.item_count, 12);
   QImage page = Grab();
   const QImage marker = LoadArtwork(kClipMarker).convertToFormat(QImage::Format_RGB32);
@@ -136,9 +136,9 @@ TEST_F(WindowTest, CellsShowThumbnailsClipMarkerFramesAndEmptyCells) {
     EXPECT_EQ(Pixel(page, Origin(111) + at), Colour(kSelectedFrame)) << at.x() << "," << at.y();
   }
 
-  window_->SendCommand(125);  // all selected: none
+  window_->SendCommand(Command::kSelectAllOrNone);  // all selected: none
   EXPECT_EQ(Pixel(Grab(), Origin(111) + QPoint(1, 30)), Colour(kUnselectedFrame));
-  window_->SendCommand(122);
+  window_->SendCommand(Command::kNextPage);
   const QImage second = Grab();
   EXPECT_EQ(Pixel(second, Origin(112) + QPoint(0, 0)), Colour(kUnselectedFrame));
   EXPECT_EQ(Pixel(second, Origin(113) + QPoint(40, 30)), Colour(kEmptyCellFill));
@@ -153,7 +153,7 @@ TEST_F(WindowTest, ButtonsShowTheFrameTheRuleChooses) {
   QWidget* previous = window_->control(121);
   QEvent enter(QEvent::Enter);
   QCoreApplication::sendEvent(previous, &enter);
-  EXPECT_TRUE(IsHovered(hover_registry, previous));
+  EXPECT_TRUE(IsHovered(window_->hover_registry(), previous));
   EXPECT_TRUE(ButtonShows(121, kFrameHover));
   static_cast<QAbstractButton*>(previous)->setDown(true);
   EXPECT_TRUE(ButtonShows(121, kFramePressed));
@@ -213,7 +213,7 @@ TEST_F(WindowTest, DraggingTheSurfaceMovesTheWindowByThePointersDisplacement) {
 
 TEST_F(WindowTest, ADoubleClickOnACellTogglesOnce) {
   Open();
-  window_->SendCommand(120);
+  window_->SendCommand(Command::kDownload);
   ASSERT_EQ(window_->browse().selection_counter, "12/12");
   const QPoint cell = Origin(114) + QPoint(40, 30);
   QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, cell);
@@ -226,7 +226,7 @@ TEST_F(WindowTest, ADownloadWithoutAStoreSaysSo) {
   setenv("TMPDIR", dir_.File("no-such-folder").c_str(), 1);
   Open();
   ASSERT_FALSE(PictureStoreReady());
-  window_->SendCommand(120);
+  window_->SendCommand(Command::kDownload);
   ASSERT_FALSE(Boxes().empty());
   EXPECT_NE(Boxes().back().find("There is no room to keep the photos."), std::string::npos) << Boxes().back();
   EXPECT_EQ(window_->browse().selection_counter, "00/00");
@@ -234,7 +234,7 @@ TEST_F(WindowTest, ADownloadWithoutAStoreSaysSo) {
 
 TEST_F(WindowTest, ARightPressIsTheWindowsNotTheControls) {
   Open();
-  window_->SendCommand(120);
+  window_->SendCommand(Command::kDownload);
   // A right click on the next-page button shows a picture at most; the page stays.
   QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, Origin(122) + QPoint(20, 20));
   QCoreApplication::processEvents();
@@ -250,12 +250,12 @@ TEST_F(WindowTest, NothingLongStartsWhileTheDownloadRuns) {
   Open();
   int tried = 0;
   QTimer::singleShot(0, [&] {
-    window_->SendCommand(120);
-    window_->SendCommand(123);
-    window_->SendCommand(127);
+    window_->SendCommand(Command::kDownload);
+    window_->SendCommand(Command::kTransfer);
+    window_->SendCommand(Command::kSave);
     ++tried;
   });
-  window_->SendCommand(120);
+  window_->SendCommand(Command::kDownload);
   EXPECT_EQ(tried, 1);
   EXPECT_EQ(servers_.back()->Stats().pictures_delivered, 14);  // one download: 12 items, 14 records
   EXPECT_EQ(transfer_state.pending_count, 0);
@@ -267,8 +267,8 @@ TEST_F(WindowTest, NothingLongStartsWhileTheDownloadRuns) {
 // control under the pointer and the page on show.
 TEST_F(WindowTest, TooltipsComeFromTheTooltipTexts) {
   Open();
-  window_->SendCommand(120);
-  window_->SendCommand(122);
+  window_->SendCommand(Command::kDownload);
+  window_->SendCommand(Command::kNextPage);
   for (int id : {120, 127, 110, 112, 113, 128, 131}) {
     SCOPED_TRACE(id);
     QWidget* control = window_->control(id);

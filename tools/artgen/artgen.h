@@ -27,6 +27,7 @@ QImage PaintPattern();         // 401
 QImage PaintDialogButtons();   // 402
 QImage PaintHandCursor();      // 403
 QImage PaintProgressIcon();    // 404
+QImage PaintAppIcon(int size); // the same camera at any size, for the desktop
 QImage PaintClipMarker();      // 405
 QImage PaintButtonStrip(int id);  // 410..417
 

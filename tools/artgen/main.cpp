@@ -1,5 +1,6 @@
 // snapsrc_artgen write <folder>    paints every picture into <folder> (the committed art)
 // snapsrc_artgen preview <folder>  writes the contact sheet and dialog previews from the embedded art
+// snapsrc_artgen icons <folder>    paints snapgrab's icon into <folder>/hicolor/<n>x<n>/apps/
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -43,17 +44,38 @@ bool WriteArt(const QString& folder) {
   return ok;
 }
 
+// The sizes a desktop looks for in the hicolor theme.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool WriteIcons(const QString& folder) {
+  bool ok = true;
+  for (int size : kIconSizes) {
+    const QString apps = QString("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
+    QDir().mkpath(apps);
+    QImageWriter writer(apps + "/snapgrab.png");
+    if (!writer.write(PaintAppIcon(size))) {
+      std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(writer.fileName()), qPrintable(writer.errorString()));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "preview") != 0)) {
-    std::fprintf(stderr, "usage: %s write|preview <folder>\n", argv[0]);
+  const bool known = argc == 3 && (std::strcmp(argv[1], "write") == 0 || std::strcmp(argv[1], "preview") == 0 ||
+                                   std::strcmp(argv[1], "icons") == 0);
+  if (!known) {
+    std::fprintf(stderr, "usage: %s write|preview|icons <folder>\n", argv[0]);
     return 2;
   }
   // Painting text needs a GUI application, never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[2]);
-  const bool ok = std::strcmp(argv[1], "write") == 0 ? WriteArt(folder) : WritePreviews(folder);
+  const bool ok = std::strcmp(argv[1], "write") == 0   ? WriteArt(folder)
+                  : std::strcmp(argv[1], "icons") == 0 ? WriteIcons(folder)
+                                                       : WritePreviews(folder);
   return ok ? 0 : 1;
 }

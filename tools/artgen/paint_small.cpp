@@ -123,11 +123,11 @@ QImage PaintHandCursor() {
   return cursor.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage PaintProgressIcon() {
-  // A little camera sending a picture down: "busy with your photos".
-  QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
-  icon.fill(Qt::transparent);
-  QPainter p(&icon);
+namespace {
+
+// A little camera sending a picture down, "busy with your photos", drawn in a
+// 32 x 32 space.
+void DrawCameraIcon(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const QColor outline = kArtOutline;
   p.setPen(QPen(outline, 1.4));
@@ -170,6 +170,25 @@ QImage PaintProgressIcon() {
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
   p.drawPath(arrow);
+}
+
+}  // namespace
+
+QImage PaintProgressIcon() {
+  QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  QPainter p(&icon);
+  DrawCameraIcon(p);
+  p.end();
+  return icon.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage PaintAppIcon(int size) {
+  QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  QPainter p(&icon);
+  p.scale(size / 32.0, size / 32.0);
+  DrawCameraIcon(p);
   p.end();
   return icon.convertToFormat(QImage::Format_ARGB32);
 }

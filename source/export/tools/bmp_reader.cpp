@@ -67,7 +67,8 @@ bool ReadBmpFile(const char* path, BmpPicture* picture, std::string* error) {
   std::size_t size = 0;
   void* block = ReadWholeFile(path, &size);
   if (block == nullptr) return Fail(error, "cannot be read");
-  const bool ok = ParseBmp(static_cast<const uint8_t*>(block), size, picture, error);
+  bool ok = false;
+  if (const BlockLock bytes(block); bytes) ok = ParseBmp(bytes.bytes(), size, picture, error);
   FreeBlock(block);
   return ok;
 }

@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include <QMessageBox>
+#include <QWidget>
 #include <QString>
 
 #include "platform/qt/qt_host.h"
@@ -28,9 +29,13 @@ class QtMessageBoxUi final : public MessageBoxUi {
                     MessageIcon icon) override {
     const MessageAnswer safe_answer = buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
     if (!EnsureQtApplication()) return safe_answer;
-    QMessageBox box(ToQtIcon(icon), FromUtf8(caption), FromUtf8(text),
-                    buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    TrustedWidget(owner));
+    QWidget* parent = TrustedWidget(owner);
+    QString title = FromUtf8(caption);
+    // A box without a caption of its own carries its window's name, not the
+    // host program's.
+    if (title.isEmpty() && parent != nullptr) title = parent->window()->windowTitle();
+    QMessageBox box(ToQtIcon(icon), title, FromUtf8(text),
+                    buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (buttons == MessageButtons::YesNo) box.setDefaultButton(QMessageBox::No);
     int result = box.exec();
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;

@@ -1,5 +1,6 @@
 #include "ui/artwork/artwork.h"
 
+#include <QHash>
 #include <QPixmap>
 
 #include "resources/artwork_table.h"
@@ -26,7 +27,21 @@ QImage LoadArtwork(int id) {
   RegisterArtwork();
   const QString path = ArtworkPath(id);
   if (path.isEmpty()) return {};
-  return QImage(path);
+  // The art is built in and never changes: each picture is decoded once per
+  // process and shared after that (copies of a QImage share its pixels until
+  // one of them is written to).
+  static QHash<int, QImage> decoded;
+  if (auto found = decoded.constFind(id); found != decoded.constEnd()) return *found;
+  return *decoded.insert(id, QImage(path));
+}
+
+const std::vector<RegionRect>& SkinShape() {
+  static const std::vector<RegionRect> shape = [] {
+    std::vector<RegionRect> rects;
+    SkinImageRectangles(LoadArtwork(kSkinBitmap), &rects);
+    return rects;
+  }();
+  return shape;
 }
 
 QCursor LoadHandCursor() {

@@ -17,7 +17,7 @@ void RegisterArtwork();
 QString ArtworkPath(int id);
 
 // The picture as stored (the skin stays 8-bit indexed); a null image for an
-// unknown id. Registers the art first.
+// unknown id. Registers the art first; decodes each picture once per process.
 QImage LoadArtwork(int id);
 
 // The hand shown over tracked controls, with its hot spot on the finger tip.
@@ -28,3 +28,7 @@ QCursor LoadHandCursor();
 // an 8-bit skin compares colour-table entries, 16, 24 and 32-bit skins whole
 // pixel values. False for any other format.
 bool SkinImageRectangles(const QImage& skin, std::vector<RegionRect>* rects);
+
+// The main window's shape: SkinImageRectangles of the skin, worked out once
+// per process.
+const std::vector<RegionRect>& SkinShape();

@@ -1,8 +1,14 @@
 #include "ui/rules/adjustment_rules.h"
 
+#include "camera/settings.h"
+
 void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values, uint32_t offered) {
   dialog.offered = offered;
   dialog.pending_resolution = values.increase_resolution;
+}
+
+void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values) {
+  RefreshAdjustmentDialog(dialog, values, ReadSettingNumber(kOfferResolutionSetting));
 }
 
 AdjustmentControls AdjustmentControlsOf(const AdjustmentDialogState& dialog, const ImageAdjustments& values) {
@@ -18,28 +24,28 @@ void MoveAdjustmentSlider(ImageAdjustments& values, int slider_id, int position)
   if (slider_id == kContrastSlider) values.contrast = limited;
 }
 
-AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, int command) {
+AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, Command command) {
   switch (command) {
-    case kIncreaseResolutionBox:
+    case Command::kIncreaseResolution:
       dialog.pending_resolution = !dialog.pending_resolution;
       return AdjustmentAfter::kStay;
-    case kHighQualityRadio:
+    case Command::kHighQuality:
       values.quality = kQualityHigh;
       return AdjustmentAfter::kStay;
-    case kNormalQualityRadio:
+    case Command::kNormalQuality:
       values.quality = kQualityNormal;
       return AdjustmentAfter::kStay;
-    case kDefaultButton: {
+    case Command::kDefault: {
       const ImageAdjustments defaults;
       values.brightness = defaults.brightness;
       values.contrast = defaults.contrast;
       values.quality = defaults.quality;
       return AdjustmentAfter::kRefresh;
     }
-    case kOkCommand:
+    case Command::kOk:
       if (dialog.offered != 0) values.increase_resolution = dialog.pending_resolution;
       return AdjustmentAfter::kClose;
-    case kCancelCommand:
+    case Command::kCancel:
       return AdjustmentAfter::kClose;
     default:
       return AdjustmentAfter::kStay;

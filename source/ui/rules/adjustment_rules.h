@@ -7,18 +7,8 @@
 #include <cstdint>
 
 #include "camera/decoding.h"
-
-// Controls of the dialog and the commands they give.
-constexpr int kBrightnessSlider = 101;
-constexpr int kBrightnessValue = 102;
-constexpr int kContrastSlider = 103;
-constexpr int kContrastValue = 104;
-constexpr int kIncreaseResolutionBox = 105;
-constexpr int kHighQualityRadio = 106;
-constexpr int kNormalQualityRadio = 107;
-constexpr int kDefaultButton = 108;
-constexpr int kOkCommand = 1;
-constexpr int kCancelCommand = 2;  // Escape and the close box; no control of its own
+#include "resources/control_ids.h"
+#include "ui/rules/command.h"
 
 constexpr int kAdjustmentMinimum = 0;
 constexpr int kAdjustmentMaximum = 200;
@@ -48,6 +38,8 @@ struct AdjustmentControls {
 // At opening and after Default: the setting is read again, the check box
 // shows the applied flag again.
 void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values, uint32_t offered);
+// The same with the offer as the installation's settings make it now.
+void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values);
 
 AdjustmentControls AdjustmentControlsOf(const AdjustmentDialogState& dialog, const ImageAdjustments& values);
 
@@ -61,8 +53,8 @@ enum class AdjustmentAfter {
   kClose,    // end the dialog (OK, cancel)
 };
 
-// A command of the dialog (105..108, 1, 2); unknown commands stay.
-AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, int command);
+// A command of the dialog (its controls' 105..108, OK, cancel); the others stay.
+AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, Command command);
 
 // Left edge, within a three-frame strip `strip_width` pixels wide, of the
 // frame a strip button shows: pressed, then disabled (-1: draw nothing), then

@@ -136,13 +136,13 @@ bool ToggleCell(BrowseState& state, int cell) {
   return true;
 }
 
-int SelectAllOrNoneCommand() {
+Command SelectAllOrNoneCommand() {
   int selected = 0;
   for (int k = 0; k < ItemCount(); ++k) {
     const int record = FindItem(k, nullptr);
     if (record >= 0 && picture_table.records[record].selected) ++selected;
   }
-  return selected == ItemCount() ? CMD_SELECT_NONE : CMD_SELECT_ALL;
+  return selected == ItemCount() ? Command::kSelectNone : Command::kSelectAll;
 }
 
 void SelectEveryPicture(BrowseState& state, bool selected) {

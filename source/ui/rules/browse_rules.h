@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/rules/window_ids.h"
+#include "ui/rules/command.h"
 
 struct BrowseState {
   int page_start = 0;  // item in the first cell; a multiple of 9
@@ -53,7 +53,7 @@ inline Rgb CellFrameColour(const CellLook& look) { return look.selected ? kSelec
 // "%02d/%02d" of the page and of the selected items.
 void UpdateCounters(BrowseState& state);
 
-// The occupied cells enabled, the empty ones disabled (CMD_REDRAW_PAGE).
+// The occupied cells enabled, the empty ones disabled (Command::kRedrawPage).
 void RedrawPage(BrowseState& state);
 
 // 127 when a photo or clip is selected; 123 too, unless in launcher mode.
@@ -78,9 +78,9 @@ inline bool PageTurnBeeps(PageTurn turn) { return turn != PageTurn::kMoved; }
 // empty cell. Counters and buttons follow.
 bool ToggleCell(BrowseState& state, int cell);
 
-// The command the select-all button sends: CMD_SELECT_NONE when every item is
-// selected, CMD_SELECT_ALL otherwise.
-int SelectAllOrNoneCommand();
+// The command the select-all button sends: Command::kSelectNone when every
+// item is selected, Command::kSelectAll otherwise.
+Command SelectAllOrNoneCommand();
 
 // Sets or clears `selected` on every record (clip frames included); counters
 // and buttons follow.

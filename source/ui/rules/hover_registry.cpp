@@ -1,9 +1,5 @@
 #include "ui/rules/hover_registry.h"
 
-HoverRegistry hover_registry{};
-
-void ResetHoverRegistry() { hover_registry = HoverRegistry{}; }
-
 namespace {
 
 int FindEntry(const HoverRegistry& registry, const void* control) {

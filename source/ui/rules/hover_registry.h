@@ -1,7 +1,8 @@
 // The controls that show the hand, light up under the pointer and turn a
-// right click into CMD_VIEW_PICTURE. Shared by the main window (17 controls)
-// and the adjustment dialog (3 more while it is open). Controls are opaque
-// keys here; the Qt side feeds it enter and leave. Qt-free.
+// right click into Command::kViewPicture. Each window keeps its own: the main
+// window its 17 controls, the adjustment dialog its two buttons while it is
+// open. Controls are opaque keys here; the toolkit side feeds it enter and
+// leave. Qt-free.
 #pragma once
 
 constexpr int kMaxTrackedControls = 20;
@@ -12,12 +13,9 @@ struct HoverEntry {
 };
 
 struct HoverRegistry {
-  HoverEntry entries[kMaxTrackedControls];
-  int count;
+  HoverEntry entries[kMaxTrackedControls] = {};
+  int count = 0;
 };
-
-extern HoverRegistry hover_registry;
-void ResetHoverRegistry();
 
 // Adds the control at the end, not hovered. False when it is already tracked,
 // null, or the registry is full.

@@ -4,7 +4,7 @@
 // next paint. Qt-free.
 #pragma once
 
-#include "ui/rules/window_ids.h"
+#include "resources/control_ids.h"
 
 // Makes the 80 x 60 bitmap block (40-byte header, then 24-bit rows) of item
 // k, or null; blocks are freed with FreeBlock.

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "camera/decoding.h"
+#include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
+#include "platform/beep.h"
 
 namespace {
 
@@ -76,4 +78,22 @@ ScreenPicture ZoomedPicture(const void* bitmap, std::size_t block_size, int step
                 source + static_cast<std::size_t>(out.height - 1 - y) * row, row);
   }
   return out;
+}
+
+bool ZoomByClick(ViewerZoom& zoom, bool left_button) {
+  if (left_button ? ZoomOut(zoom) : ZoomIn(zoom)) return true;
+  Beep();
+  return false;
+}
+
+bool ViewableItem(int item) {
+  return item >= 0 && item < picture_table.item_count && FindItem(item, nullptr) >= 0;
+}
+
+void* ViewerPicture(int item) {
+  if (!ViewableItem(item)) return nullptr;
+  const int record = FindItem(item, nullptr);
+  void* picture = DecodeItem(item);
+  if (picture != nullptr && picture_table.records[record].kind == kPicturePhoto) picture = UpscalePicture(picture);
+  return picture;
 }

@@ -22,6 +22,20 @@ struct ViewerZoom {
 bool ZoomOut(ViewerZoom& zoom);
 bool ZoomIn(ViewerZoom& zoom);
 
+// A click on the viewer: the left button zooms out, the right one in. At the
+// end of the table it beeps and nothing changes; true when the step changed
+// and the picture is shown again.
+bool ZoomByClick(ViewerZoom& zoom, bool left_button);
+
+// True when item `item` (a right-clicked cell's page_start + cell) is in the
+// table: the viewer drops what it shows and shows that item instead.
+bool ViewableItem(int item);
+
+// What the viewer shows for a viewable item: decoded at its own size, a photo
+// enlarged as the camera's settings ask (clips are shown as they were taken).
+// A packed bitmap block the caller frees; null when it cannot be decoded.
+void* ViewerPicture(int item);
+
 // Closing the viewer forgets the user's zoom.
 void ResetZoom(ViewerZoom& zoom);
 

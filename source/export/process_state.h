@@ -1,0 +1,7 @@
+// The export layer's process-wide state (the save target).
+// Back to the state at load, for tests and for tools that run the code again
+// in one process. Each library resets only its own state; a test resets the
+// libraries it uses.
+#pragma once
+
+void ResetExportProcessState();

@@ -1,0 +1,10 @@
+// Message boxes with MessageBoxA, owned by a window of this process.
+#pragma once
+
+#include "platform/message_box.h"
+
+class Win32MessageBoxes final : public MessageBoxUi {
+ public:
+  MessageAnswer Ask(void* owner, std::string_view caption, std::string_view text, MessageButtons buttons,
+                    MessageIcon icon) override;
+};

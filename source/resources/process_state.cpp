@@ -1,0 +1,5 @@
+#include "resources/process_state.h"
+
+#include "resources/language_state.h"
+
+void ResetResourcesProcessState() { ResetLanguageState(); }

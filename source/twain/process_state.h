@@ -1,0 +1,7 @@
+// The TWAIN core's process-wide state: source and transfer state, capabilities.
+// Back to the state at load, for tests and for tools that run the code again
+// in one process. Each library resets only its own state; a test resets the
+// libraries it uses.
+#pragma once
+
+void ResetTwainProcessState();

@@ -1,0 +1,5 @@
+#include "ui/process_state.h"
+
+#include "ui/progress_dialog.h"
+
+void ResetUiProcessState() { ForgetQtProgressCount(); }

@@ -1,0 +1,34 @@
+#include "ui/rules/camera_messages.h"
+
+#include <string>
+
+#include "platform/message_box.h"
+#include "resources/language_state.h"
+#include "resources/strings.h"
+
+namespace {
+
+void Tell(void* owner, const std::string& text, MessageIcon icon) {
+  ShowMessageBox(owner, "", text, MessageButtons::Ok, icon);
+}
+
+std::string Text(StringId id) { return ResourceText(id, language_state.language_offset, kMessageTextChars); }
+
+}  // namespace
+
+void TellOpenFailure(void* owner, OpenFailure failure) {
+  if (failure == OpenFailure::NotFound) Tell(owner, Text(StringId::kCameraNotFound), MessageIcon::Error);
+  if (failure == OpenFailure::NoPictures) TellNoPictures(owner);
+}
+
+void TellNoPictures(void* owner) { Tell(owner, Text(StringId::kNoPhotoInCamera), MessageIcon::Warning); }
+
+void TellNoStore(void* owner) { Tell(owner, Text(StringId::kNoRoomForPhotos), MessageIcon::Warning); }
+
+void TellSourceError(void* owner, std::string_view text) {
+  ShowMessageBox(owner, "Sample Source Error", text, MessageButtons::Ok, MessageIcon::Error);
+}
+
+void TellDownloadStoppedEarly(void* owner, int arrived) {
+  Tell(owner, FillFormat(Text(StringId::kDownloadStoppedEarly), {std::to_string(arrived)}), MessageIcon::Warning);
+}

@@ -1,0 +1,204 @@
+// The Windows platform layer on its own: registry settings in the view the
+// 32-bit build sees, movable global memory freed by its receiver, a
+// notification reaching the DSM, the module's own folder, files and folders,
+// and the camera's own driver looked for among the video input devices.
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "camera/camera_channel.h"
+#include "camera/camera_commands.h"
+#include "camera/settings.h"
+#include "platform/directories.h"
+#include "platform/dsm_link.h"
+#include "platform/memory.h"
+#include "platform/module_path.h"
+#include "platform/plain_files.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kBase[] = "SOFTWARE\\KX3300";
+constexpr char kModel8[] = "SOFTWARE\\KX3300_3";
+
+// Writes values under HKEY_LOCAL_MACHINE in one registry view and removes the
+// keys again when the test ends.
+class MachineKeys {
+ public:
+  ~MachineKeys() {
+    for (const auto& [key, view] : written_) RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), view, 0);
+  }
+  void SetString(const char* key, const char* name, const std::string& text, REGSAM view = KEY_WOW64_32KEY) {
+    Write(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1), view);
+  }
+  void SetNumber(const char* key, const char* name, DWORD number, REGSAM view = KEY_WOW64_32KEY) {
+    Write(key, name, REG_DWORD, &number, sizeof number, view);
+  }
+
+ private:
+  void Write(const char* key, const char* name, DWORD type, const void* data, DWORD size, REGSAM view) {
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &handle,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(handle, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(handle);
+    written_.emplace_back(key, view);
+  }
+  std::vector<std::pair<std::string, REGSAM>> written_;
+};
+
+class Win32Settings : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetSettings(); }
+  void TearDown() override { ResetSettings(); }
+  MachineKeys keys_;
+};
+
+TEST_F(Win32Settings, ValuesAreReadWithTheirTypesAndBufferSizes) {
+  keys_.SetString(kBase, "DeviceName", "Toy Cam");
+  keys_.SetNumber(kBase, "NotDelete", 1);
+  keys_.SetString(kBase, "QQ_ZOOM", "1");                 // a number stored as text
+  keys_.SetNumber(kBase, "bar_ip", 7);                     // a string stored as a number
+  keys_.SetString(kBase, "bar_path", std::string(259, 'p'));  // 260 bytes with the terminator
+  char name[kDeviceNameSize];
+  ASSERT_TRUE(ReadDeviceName(name));
+  EXPECT_STREQ(name, "Toy Cam");
+  EXPECT_EQ(ReadSettingNumber("NotDelete"), 1u);
+  EXPECT_EQ(ReadSettingNumber("QQ_ZOOM"), 0u) << "the wrong type counts as missing";
+  char text[kSettingStringSize];
+  EXPECT_EQ(ReadSettingString("bar_ip", text), 0u);
+  EXPECT_EQ(ReadSettingString("bar_path", text), 260u);
+  EXPECT_EQ(ReadSettingString("absent", text), 0u);
+  EXPECT_EQ(ReadSettingNumber("absent"), 0u);
+
+  // 40 characters do not fit the 40-byte buffer with their terminator.
+  keys_.SetString(kBase, "DeviceName", std::string(40, 'd'));
+  EXPECT_FALSE(ReadDeviceName(name));
+  keys_.SetString(kBase, "bar_path", std::string(260, 'p'));
+  EXPECT_EQ(ReadSettingString("bar_path", text), 0u);
+}
+
+TEST_F(Win32Settings, TheModelChoosesTheKeyAndTheThirtyTwoBitViewIsRead) {
+  keys_.SetNumber(kModel8, "PH_ZOOM4X", 5);
+  EXPECT_EQ(ReadSettingNumber("PH_ZOOM4X"), 0u);
+  SelectSettingsKey(8);
+  EXPECT_EQ(ReadSettingNumber("PH_ZOOM4X"), 5u);
+
+  // What only the 64-bit view holds is not read, by either build.
+  SelectSettingsKey(0);
+  keys_.SetNumber(kBase, "NotDelete", 3, KEY_WOW64_64KEY);
+  EXPECT_EQ(ReadSettingNumber("NotDelete"), 0u);
+}
+
+TEST(Win32Memory, BlocksAreMovableZeroFilledAndFreedByTheReceiver) {
+  void* block = AllocBlock(100);
+  ASSERT_NE(block, nullptr);
+  EXPECT_GE(BlockSize(block), 100u);
+  {
+    const BlockLock bytes(block);
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(static_cast<void*>(bytes.bytes()), block) << "a handle, not an address";
+    EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 1u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(bytes.bytes()[i], 0) << i;
+  }
+  EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u) << "every lock is undone";
+  // The host frees what it receives with GlobalFree.
+  EXPECT_EQ(GlobalFree(block), nullptr);
+  EXPECT_EQ(AllocBlock(0), nullptr);
+  EXPECT_EQ(LockBlock(nullptr), nullptr);
+  EXPECT_EQ(BlockSize(nullptr), 0u);
+}
+
+std::vector<TW_UINT16> notifications;
+
+TW_UINT16 TW_CALLINGSTYLE Received(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                                   TW_MEMREF) {
+  if (dg == DG_CONTROL && dat == DAT_NULL) notifications.push_back(msg);
+  return TWRC_SUCCESS;
+}
+
+TEST(Win32DsmLink, ANotificationReachesTheDsmAndAMissingDsmIsSilent) {
+  // The DSM beside this program, found by the name a 32-bit (or 64-bit)
+  // source uses when nothing overrides it.
+  ScopedEnvironment env;
+  env.Unset("SNAPSRC_DSM");
+  HMODULE dsm = LoadLibraryA(sizeof(void*) == 8 ? "TWAINDSM.DLL" : "TWAIN_32.DLL");
+  ASSERT_NE(dsm, nullptr);
+  auto entry = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(GetProcAddress(dsm, "DSM_Entry")));
+  ASSERT_NE(entry, nullptr);
+  TW_IDENTITY app{};
+  entry(&app, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr);
+  TW_CALLBACK callback{reinterpret_cast<TW_MEMREF>(&Received), 0, 0};
+  entry(&app, nullptr, DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, &callback);
+
+  TW_IDENTITY source{};
+  notifications.clear();
+  SendDsmNotification(&source, &app, MSG_XFERREADY);
+  SendDsmNotification(&source, &app, MSG_CLOSEDSREQ);
+  EXPECT_EQ(notifications, (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
+
+  env.Set("SNAPSRC_DSM", "NO_SUCH_DSM.DLL");
+  SendDsmNotification(&source, &app, MSG_XFERREADY);
+  EXPECT_EQ(notifications.size(), 2u);
+  entry(&app, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr);
+  FreeLibrary(dsm);
+}
+
+TEST(Win32Files, ModuleFolderTemporaryFolderAndFiles) {
+  char exe[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, exe, sizeof exe);
+  ASSERT_GT(length, 0u);
+  const std::string own(exe, length);
+  EXPECT_EQ(ModuleDirectory(), own.substr(0, own.find_last_of('\\')));
+
+  const std::string temporary = TemporaryDirectory();
+  ASSERT_FALSE(temporary.empty());
+  EXPECT_NE(temporary.back(), '\\');
+  EXPECT_NE(GetFileAttributesA(temporary.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+
+  TempDir dir;
+  const std::string folder = dir.File("store");
+  EXPECT_EQ(MakePrivateDirectory(folder.c_str()), MakeDirectoryResult::Created);
+  EXPECT_EQ(MakePrivateDirectory(folder.c_str()), MakeDirectoryResult::Exists);
+  const std::string file = folder + "\\0000.bar";
+  const FilePiece pieces[] = {{"ab", 2}, {"\r\n", 2}, {"c", 1}};
+  ASSERT_TRUE(WriteFilePieces(file.c_str(), pieces, 3));
+  EXPECT_EQ(ReadTextFile(file), "ab\r\nc") << "bytes as given, no text-mode translation";
+  ASSERT_TRUE(CreateEmptyFile(file.c_str()));
+  EXPECT_EQ(ReadTextFile(file), "ab\r\nc") << "an existing file is not truncated";
+  EXPECT_TRUE(FileExists(file.c_str()));
+  EXPECT_FALSE(FileExists(folder.c_str()));
+  EXPECT_FALSE(RemoveEmptyDirectory(folder.c_str())) << "not empty";
+  EXPECT_FALSE(RemoveFile(folder.c_str())) << "a folder is no file";
+  EXPECT_TRUE(RemoveFile(file.c_str()));
+  EXPECT_TRUE(RemoveEmptyDirectory(folder.c_str()));
+}
+
+TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {
+  // Without SNAPSRC_DEVICES the channel asks DirectShow; Wine has no video
+  // input devices, so no camera is found and nothing else happens: which
+  // message a person sees is the window's to decide, so none is shown here.
+  ScopedEnvironment env;
+  env.Unset("SNAPSRC_DEVICES");
+  TempDir dir;
+  env.Set("SNAPSRC_UNATTENDED", dir.File("boxes.log"));
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));  // as the main window does
+  ResetCameraChannel();
+  ResetCameraState();
+  for (const char* name : {"KX3300A", ""}) EXPECT_FALSE(FindCamera(name)) << name;
+  EXPECT_FALSE(OpenCameraHandle());
+  OpenFailure failure = OpenFailure::None;
+  EXPECT_FALSE(OpenCamera(&failure));
+  EXPECT_EQ(failure, OpenFailure::NotFound);
+  EXPECT_EQ(ReadTextFile(dir.File("boxes.log")), "");
+  ReleaseCamera();
+  CoUninitialize();
+}
+
+}  // namespace
