@@ -6,13 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -26,38 +25,6 @@ fs::path OwnFolder() {
   char path[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   return fs::path(std::string(path, length)).parent_path();
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-int CountLines(const fs::path& path, const std::string& line) {
-  int count = 0;
-  for (const std::string& each : Lines(ReadText(path))) count += each == line;
-  return count;
-}
-
-// Polls until `done` holds; the limit only guards against a hang.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 HWND RunningWindow() { return FindWindowA("PLUGWATCH_CLASS", "Camera Monitor"); }
@@ -105,12 +72,12 @@ class Plugwatch : public ::testing::Test {
     std::string text;
     for (const std::string& each : descriptions) text += each + "\n";
     fs::path next = devices_.string() + ".next";
-    WriteText(next, text);
+    WriteTextFile(next.string(), text);
     ASSERT_TRUE(WaitFor(
         [&] { return MoveFileExA(next.string().c_str(), devices_.string().c_str(), MOVEFILE_REPLACE_EXISTING) != 0; }));
   }
 
-  void WriteIni(const std::string& text) { WriteText(folder_ / "plugwatch.ini", text); }
+  void WriteIni(const std::string& text) { WriteTextFile((folder_ / "plugwatch.ini").string(), text); }
 
   // A command line whose every start adds a line to the marker file. The
   // profile API drops the quotes around a whole value, so it does not end in one.
@@ -161,13 +128,13 @@ class Plugwatch : public ::testing::Test {
 
   // Lines equal to `line`, or starting with it and a blank.
   int LogCount(const std::string& line, bool prefix = false) const {
-    if (!prefix) return CountLines(log_, line);
+    if (!prefix) return CountTextLines(log_.string(), line);
     int count = 0;
-    for (const std::string& each : Lines(ReadText(log_))) count += each.rfind(line + " ", 0) == 0;
+    for (const std::string& each : ReadTextLines(log_.string())) count += each.rfind(line + " ", 0) == 0;
     return count;
   }
   int Checks() const { return LogCount("check 0") + LogCount("check 1"); }
-  int Starts() const { return CountLines(marker_, "started"); }
+  int Starts() const { return CountTextLines(marker_.string(), "started"); }
   // The launcher's own mark and the monitor's record of its start.
   bool Started(int times) const { return Starts() == times && LogCount("start ok") == times; }
 
@@ -251,7 +218,7 @@ TEST_F(Plugwatch, CameraPluggedInBeforeStartIsFoundByTheFirstCheck) {
   // A period of an hour: only the immediate first check can start the launcher.
   StartMonitor("--check-interval-ms=3600000");
   ASSERT_TRUE(WaitFor([&] { return Started(1); }));
-  EXPECT_EQ(Lines(ReadText(log_)),
+  EXPECT_EQ(ReadTextLines(log_.string()),
             (std::vector<std::string>{"item0 KX3300A", "exec " + MarkerExec(), "check 1", "command 104", "start ok"}));
   EXPECT_EQ(RunCopy("exit"), 0u);
 }
@@ -362,7 +329,7 @@ class PlugwatchIni : public Plugwatch, public ::testing::WithParamInterface<IniC
 TEST_P(PlugwatchIni, ReadsTheFileBesideTheProgram) {
   const IniCase& c = GetParam();
   fs::path program = InstallProgram(c.program);
-  if (c.ini != nullptr) WriteText(folder_ / c.ini, c.text);
+  if (c.ini != nullptr) WriteTextFile((folder_ / c.ini).string(), c.text);
   Start(std::string(kFastChecks) + " \"--check-log=" + log_.string() + "\"", program);
   ASSERT_TRUE(WaitFor([&] { return Checks() >= 1; }));
   EXPECT_EQ(LogCount("item0 " + c.item0), 1);
