@@ -120,20 +120,21 @@ Function .onInit
   ${EndIf}
   ReadRegStr $previous_folder HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $INSTDIR != ""
-    ; The directory page refuses a folder too long (.onVerifyInstDir); a
-    ; silent install never shows that page, so it ends with error level 2.
-    StrLen $0 $INSTDIR
-    ${If} ${Silent}
-    ${AndIf} $0 > ${MAX_FOLDER_LENGTH}
-      SetErrorLevel 2
-      Abort
-    ${EndIf}
+    ; "/D=" chose it.
   ${ElseIf} $previous_folder != ""
     StrCpy $INSTDIR $previous_folder
   ${ElseIf} ${RunningX64}
     StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
   ${Else}
     StrCpy $INSTDIR "$PROGRAMFILES\${PRODUCT}"
+  ${EndIf}
+  ; The directory page refuses a folder too long (.onVerifyInstDir); a
+  ; silent install never shows that page, so it ends with error level 2.
+  StrLen $0 $INSTDIR
+  ${If} ${Silent}
+  ${AndIf} $0 > ${MAX_FOLDER_LENGTH}
+    SetErrorLevel 2
+    Abort
   ${EndIf}
 FunctionEnd
 
