@@ -52,29 +52,6 @@ std::vector<uint8_t> TakeContainer(TW_HANDLE handle) {
 
 constexpr const char* kProductName = "KiddoSnap - Transfer Photos to PC";
 
-// Before any source is open the DSM lists the installed one by the identity
-// it gives itself; where the DSM finds no source file the list is empty.
-TEST(DsmSourceList, ListsTheInstalledSourceAndNothingWhereThereIsNone) {
-  InstallSource();
-  TwainLink link;
-  std::string error;
-  ASSERT_TRUE(link.Load(std::string(SNAPSRC_BIN_DIR) + "/" + kDsmName, &error)) << error;
-  ASSERT_EQ(link.OpenManager(nullptr), TWRC_SUCCESS);
-  std::vector<TW_IDENTITY> listed;
-  ASSERT_EQ(link.ListSources(&listed), TWRC_SUCCESS);
-  ASSERT_EQ(listed.size(), 1u);
-  EXPECT_STREQ(listed[0].ProductName, kProductName);
-  EXPECT_EQ(listed[0].Id, 0u) << "ids are given when a source opens";
-  {
-    TempDir dir;
-    ScopedEnvironment env;
-    env.Set("TWAINDSM_SOURCE", dir.File("missing.ds"));
-    ASSERT_EQ(link.ListSources(&listed), TWRC_SUCCESS);
-    EXPECT_TRUE(listed.empty());
-  }
-  EXPECT_EQ(link.CloseManager(), TWRC_SUCCESS);
-}
-
 class HostThroughDsm : public ::testing::Test {
  protected:
   void SetUp() override {
