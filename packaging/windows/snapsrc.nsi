@@ -111,7 +111,19 @@ LangString LauncherComment ${LANG_SIMPCHINESE} "下载照片"
   RMDir "${FOLDER}"
 !macroend
 
+; An administrator's model string outlives an update, even an empty one.
+!macro KeepItem0 FILE
+  ${If} ${FileExists} "${FILE}"
+    ClearErrors
+    ReadINIStr $0 "${FILE}" "usb" "Item0"
+    ${IfNot} ${Errors}
+      StrCpy $item0 $0
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 Var previous_folder
+Var item0
 
 Function .onInit
   SetShellVarContext all
@@ -155,6 +167,11 @@ Section "Install"
   ${EndIf}
   ExecWait '"$PLUGINSDIR\plugwatch.exe" exit'
   !insertmacro WaitUntilReleased "$INSTDIR\plugwatch.exe"
+  StrCpy $item0 "KX3300A"
+  ${If} $previous_folder != ""
+    !insertmacro KeepItem0 "$previous_folder\plugwatch.ini"
+  ${EndIf}
+  !insertmacro KeepItem0 "$INSTDIR\plugwatch.ini"
   ; An update into another folder moves the programs: the old folder goes.
   ${If} $previous_folder != ""
   ${AndIf} $previous_folder != $INSTDIR
@@ -192,7 +209,7 @@ Section "Install"
 
   ; The monitor starts the installed launcher, wherever the folder is.
   Delete "$INSTDIR\plugwatch.ini"
-  WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Item0" "KX3300A"
+  WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Item0" $item0
   WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Exec" '"$INSTDIR\snapgrab.exe" KX3300'
 
   ; The sources of both widths read the same settings: both views get them.
@@ -208,6 +225,7 @@ Section "Install"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\uninstall.exe"' 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

@@ -88,14 +88,14 @@ expect_file() {
   fi
 }
 # The program folder's files and entries, for the folder given as Windows
-# sees it and as this machine sees it.
+# sees it and as this machine sees it, and the monitor's model string.
 expect_program_folder() {
-  local windows_folder=$1 folder=$2
+  local windows_folder=$1 folder=$2 item0=${3:-KX3300A}
   expect_file "$folder/plugwatch.exe" "$monitor_bin/plugwatch.exe"
   [ -f "$folder/uninstall.exe" ] || fail "no uninstaller in ${folder#"$drive_c"/}"
   local ini expected_ini
   ini=$(tr -d '\r' <"$folder/plugwatch.ini" 2>/dev/null || true)
-  expected_ini=$'[usb]\nItem0=KX3300A\nExec="'"$windows_folder"$'\\snapgrab.exe" KX3300'
+  expected_ini="[usb]"$'\n'"Item0=$item0"$'\n'"Exec=\"$windows_folder\\snapgrab.exe\" KX3300"
   [ "$ini" = "$expected_ini" ] || fail "plugwatch.ini reads: $ini"
   [ "$(reg_value "$run_key" plugwatch "$native_view")" = "REG_SZ \"$windows_folder\\plugwatch.exe\"" ] ||
     fail "autostart entry: $(reg_value "$run_key" plugwatch "$native_view")"
@@ -170,16 +170,19 @@ if [ -f "$bin32/SNAPSRC.DS" ]; then
   done
 fi
 
-# Installing again over a running monitor replaces it: still one copy.
+# Installing again over a running monitor replaces it: still one copy. The
+# model string an administrator set stays (into a new folder too); the
+# launcher's line names the installed launcher again.
+printf '[usb]\r\nItem0=KX3300B\r\nExec=notepad.exe\r\n' >"$program_folder/plugwatch.ini"
 setup /S || fail "the second install failed"
 expect_one_monitor "a second install"
-expect_file "$program_folder/plugwatch.exe" "$monitor_bin/plugwatch.exe"
+expect_program_folder 'C:\Program Files\snapsrc' "$program_folder" KX3300B
 
 # An update into another folder moves the programs there, with everything
 # that names them, and stops the monitor running from the old folder.
 setup /S '/D=C:\Camera Tools\snapsrc' || fail "the install into another folder failed"
 [ -e "$program_folder" ] && fail "the old program folder stays: $(ls "$program_folder")"
-expect_program_folder 'C:\Camera Tools\snapsrc' "$moved_folder"
+expect_program_folder 'C:\Camera Tools\snapsrc' "$moved_folder" KX3300B
 expect_one_monitor "a move"
 case "$(monitors)" in
   *'C:\Camera Tools\snapsrc\plugwatch.exe'*) ;;
@@ -192,7 +195,7 @@ long_folder='C:\'$(printf 'f%.0s' $(seq 240))
 status=0
 setup /S "/D=$long_folder" || status=$?
 [ "$status" = 2 ] || fail "a $((${#long_folder})) character folder: the installer ends with $status"
-expect_program_folder 'C:\Camera Tools\snapsrc' "$moved_folder"
+expect_program_folder 'C:\Camera Tools\snapsrc' "$moved_folder" KX3300B
 
 started=$(date +%s)
 run 'C:\Camera Tools\snapsrc\uninstall.exe' /S || fail "the uninstaller failed"
