@@ -51,6 +51,9 @@ ShowUninstDetails show
 LangString LauncherComment ${LANG_ENGLISH} "Download the photos and clips of the KX3300 camera and save them"
 LangString LauncherComment ${LANG_TRADCHINESE} "下載相片"
 LangString LauncherComment ${LANG_SIMPCHINESE} "下载照片"
+LangString un.RestartToFinish ${LANG_ENGLISH} "Some files are still in use. They will be removed when Windows restarts."
+LangString un.RestartToFinish ${LANG_TRADCHINESE} "部分檔案仍在使用中，將在 Windows 重新啟動時移除。"
+LangString un.RestartToFinish ${LANG_SIMPCHINESE} "部分文件仍在使用中，将在 Windows 重新启动时删除。"
 
 ; Settings an administrator has set already are kept.
 !macro DefaultString NAME VALUE
@@ -102,13 +105,22 @@ LangString LauncherComment ${LANG_SIMPCHINESE} "下载照片"
   ${EndWhile}
 !macroend
 
-; Every file the program folder may hold.
+; Every file the program folder may hold. A file a program still uses (the
+; launcher running) goes when Windows restarts.
 !macro RemoveProgramFiles FOLDER
-  Delete "${FOLDER}\plugwatch.exe"
-  Delete "${FOLDER}\plugwatch.ini"
-  Delete "${FOLDER}\snapgrab.exe"
-  Delete "${FOLDER}\uninstall.exe"
-  RMDir "${FOLDER}"
+  Delete /REBOOTOK "${FOLDER}\plugwatch.exe"
+  Delete /REBOOTOK "${FOLDER}\plugwatch.ini"
+  Delete /REBOOTOK "${FOLDER}\snapgrab.exe"
+  Delete /REBOOTOK "${FOLDER}\uninstall.exe"
+  RMDir /REBOOTOK "${FOLDER}"
+!macroend
+
+; A TWAIN application may hold the source and its imaging library loaded:
+; those files then go when Windows restarts.
+!macro RemoveSource TWAIN_ROOT
+  Delete /REBOOTOK "${TWAIN_ROOT}\${TWAIN_FOLDER}\SNAPSRC.DS"
+  Delete /REBOOTOK "${TWAIN_ROOT}\${TWAIN_FOLDER}\KX3300_IP.DLL"
+  RMDir /REBOOTOK "${TWAIN_ROOT}\${TWAIN_FOLDER}"
 !macroend
 
 ; An administrator's model string outlives an update, even an empty one.
@@ -225,7 +237,7 @@ Section "Install"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\uninstall.exe"' 
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -247,13 +259,9 @@ Section "Uninstall"
   ExecWait '"$INSTDIR\plugwatch.exe" exit'
   !insertmacro WaitUntilReleased "$INSTDIR\plugwatch.exe"
 
-  Delete "$WINDIR\twain_32\${TWAIN_FOLDER}\SNAPSRC.DS"
-  Delete "$WINDIR\twain_32\${TWAIN_FOLDER}\KX3300_IP.DLL"
-  RMDir "$WINDIR\twain_32\${TWAIN_FOLDER}"
+  !insertmacro RemoveSource "$WINDIR\twain_32"
   ${If} ${RunningX64}
-    Delete "$WINDIR\twain_64\${TWAIN_FOLDER}\SNAPSRC.DS"
-    Delete "$WINDIR\twain_64\${TWAIN_FOLDER}\KX3300_IP.DLL"
-    RMDir "$WINDIR\twain_64\${TWAIN_FOLDER}"
+    !insertmacro RemoveSource "$WINDIR\twain_64"
   ${EndIf}
 
   !insertmacro RemoveProgramFiles $INSTDIR
@@ -267,4 +275,8 @@ Section "Uninstall"
   ${EndIf}
   DeleteRegValue HKLM "${RUN_KEY}" "plugwatch"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ${If} ${RebootFlag}
+    MessageBox MB_OK|MB_ICONINFORMATION "$(un.RestartToFinish)" /SD IDOK
+  ${EndIf}
 SectionEnd

@@ -7,7 +7,8 @@
 # starts the monitor; a TWAIN application of each width finds the installed
 # source through a DSM placed where Windows keeps its own, and opens it.
 # Installing again, in place and into another folder, leaves one monitor and
-# one program folder; a silent uninstall stops the monitor and leaves nothing.
+# one program folder; a silent uninstall stops the monitor and leaves nothing,
+# a source that an application still holds once Windows restarts.
 set -euo pipefail
 installer=$1 bin32=$2 bin64=$3 work=$4 arch=$5
 
@@ -61,15 +62,17 @@ reg_value() {
     tr -d '\r' | awk -v n="$name" '$1 == n { $1 = ""; sub(/^ +/, ""); print; exit }'
 }
 key_exists() { wine reg query "$1" /reg:"$2" </dev/null >/dev/null 2>&1; }
-# The command lines of this prefix's running monitors, one a line (other
-# prefixes on the machine may run monitors of their own).
-monitors() {
+# The process ids and command lines of this prefix's programs matching a
+# pattern, one a line (other prefixes on the machine run programs of their own).
+programs() {
   local pid
-  for pid in $(pgrep -f 'plugwatch\.exe' || true); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-      tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null && echo
+  for pid in $(pgrep -f "$1" || true); do
+    # A process may end between the two looks.
+    cat "/proc/$pid/environ" 2>/dev/null | tr '\0' '\n' | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      echo "$pid $(cat "/proc/$pid/cmdline" 2>/dev/null | tr '\0' ' ')"
   done
 }
+monitors() { programs 'plugwatch\.exe'; }
 monitor_count() { monitors | grep -c . || true; }
 # Waits until exactly one monitor runs (a replaced one takes a moment to end).
 expect_one_monitor() {
@@ -197,6 +200,17 @@ setup /S "/D=$long_folder" || status=$?
 [ "$status" = 2 ] || fail "a $((${#long_folder})) character folder: the installer ends with $status"
 expect_program_folder 'C:\Camera Tools\snapsrc' "$moved_folder" KX3300B
 
+# A TWAIN application holds the 32-bit source loaded while it is uninstalled.
+mkdir -p "$drive_c/hosts"
+cp "$bin32/hold_library.exe" "$drive_c/hosts/"
+held='C:\windows\twain_32\snapsrc\SNAPSRC.DS'
+wine 'C:\hosts\hold_library.exe' "$held" </dev/null >"$work/holder.out" 2>>"$log" &
+for _ in $(seq 100); do
+  grep -q loaded "$work/holder.out" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q loaded "$work/holder.out" || fail "the source could not be held loaded"
+
 started=$(date +%s)
 run 'C:\Camera Tools\snapsrc\uninstall.exe' /S || fail "the uninstaller failed"
 # The uninstaller runs on from a copy of itself: wait for its last step.
@@ -205,6 +219,11 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 echo "$arch: silent uninstall: $(($(date +%s) - started)) s"
+
+# The held source goes when Windows restarts, after its application ended.
+for pid in $(programs 'hold_library\.exe' | cut -d' ' -f1); do kill "$pid"; done
+wait
+run wineboot -r
 
 [ "$(monitor_count)" = 0 ] || fail "the monitor still runs"
 for folder in "$program_folder" "$moved_folder" "$drive_c/windows/twain_32/snapsrc" \
