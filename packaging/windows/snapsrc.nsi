@@ -105,6 +105,31 @@ LangString un.RestartToFinish ${LANG_SIMPCHINESE} "部分文件仍在使用中�
   ${EndWhile}
 !macroend
 
+; A loaded file (the source in a TWAIN application, a running launcher)
+; cannot be replaced, but it can be renamed: the old one steps aside under a
+; name no DSM looks for, and goes when Windows restarts.
+!macro MakeWayFor FOLDER NAME
+  ${If} ${FileExists} "${FOLDER}\${NAME}"
+    ClearErrors
+    Delete "${FOLDER}\${NAME}"
+    ${If} ${Errors}
+      GetTempFileName $0 "${FOLDER}"
+      Delete $0
+      Rename "${FOLDER}\${NAME}" $0
+      Delete /REBOOTOK $0
+    ${EndIf}
+  ${EndIf}
+!macroend
+!macro PutSource FOLDER BIN
+  SetOutPath "${FOLDER}"
+  !if /FileExists "${BIN}/SNAPSRC.DS"
+    !insertmacro MakeWayFor "${FOLDER}" SNAPSRC.DS
+    File "${BIN}/SNAPSRC.DS"
+  !endif
+  !insertmacro MakeWayFor "${FOLDER}" KX3300_IP.DLL
+  File "${BIN}/KX3300_IP.DLL"
+!macroend
+
 ; Every file the program folder may hold. A file a program still uses (the
 ; launcher running) goes when Windows restarts.
 !macro RemoveProgramFiles FOLDER
@@ -192,21 +217,14 @@ Section "Install"
   ${EndIf}
 
   ; 32-bit hosts find the source through TWAIN_32.DLL in twain_32.
-  SetOutPath "$WINDIR\twain_32\${TWAIN_FOLDER}"
-  !if /FileExists "${BIN32}/SNAPSRC.DS"
-    File "${BIN32}/SNAPSRC.DS"
-  !endif
-  File "${BIN32}/KX3300_IP.DLL"
+  !insertmacro PutSource "$WINDIR\twain_32\${TWAIN_FOLDER}" "${BIN32}"
+  ${If} ${RunningX64}
+    !insertmacro PutSource "$WINDIR\twain_64\${TWAIN_FOLDER}" "${BIN64}"
+  ${EndIf}
 
   ; The program folder's programs match the Windows they run on.
   SetOutPath "$INSTDIR"
   ${If} ${RunningX64}
-    SetOutPath "$WINDIR\twain_64\${TWAIN_FOLDER}"
-    !if /FileExists "${BIN64}/SNAPSRC.DS"
-      File "${BIN64}/SNAPSRC.DS"
-    !endif
-    File "${BIN64}/KX3300_IP.DLL"
-    SetOutPath "$INSTDIR"
     File "${BIN64}/plugwatch.exe"
   ${Else}
     File "${BIN32}/plugwatch.exe"
@@ -214,6 +232,7 @@ Section "Install"
   ; The launcher is the 32-bit host on every Windows: it reaches the source
   ; through TWAIN_32.DLL, the DSM every Windows has.
   !if /FileExists "${BIN32}/snapgrab.exe"
+    !insertmacro MakeWayFor "$INSTDIR" snapgrab.exe
     File "${BIN32}/snapgrab.exe"
     CreateShortCut "${SHORTCUT}" "$INSTDIR\snapgrab.exe" "KX3300" "$INSTDIR\snapgrab.exe" 0 SW_SHOWNORMAL "" \
       "$(LauncherComment)"

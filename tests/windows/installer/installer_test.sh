@@ -122,6 +122,21 @@ expect_program_folder() {
 cp "$installer" "$drive_c/setup.exe"
 setup() { run cmd /c "C:\\setup.exe $*"; }
 
+# Holds a library loaded in a program of this prefix, as a TWAIN application
+# holds the source it opened, until the end of the test.
+hold() {
+  local out
+  out="$work/holder$RANDOM.out"
+  wine 'C:\hosts\hold_library.exe' "$1" </dev/null >"$out" 2>>"$log" &
+  for _ in $(seq 100); do
+    grep -q loaded "$out" 2>/dev/null && return
+    sleep 0.1
+  done
+  fail "$1 could not be held loaded"
+}
+mkdir -p "$drive_c/hosts"
+cp "$bin32/hold_library.exe" "$drive_c/hosts/"
+
 # An administrator's setting from before the install.
 run reg add 'HKLM\SOFTWARE\KX3300' /v NotDelete /t REG_DWORD /d 1 /reg:32 /f
 
@@ -175,10 +190,14 @@ fi
 
 # Installing again over a running monitor replaces it: still one copy. The
 # model string an administrator set stays (into a new folder too); the
-# launcher's line names the installed launcher again.
+# launcher's line names the installed launcher again. An older source that a
+# TWAIN application holds is replaced all the same.
+cp "$bin32/KX3300_IP.DLL" "$drive_c/windows/twain_32/snapsrc/SNAPSRC.DS"
+hold 'C:\windows\twain_32\snapsrc\SNAPSRC.DS'
 printf '[usb]\r\nItem0=KX3300B\r\nExec=notepad.exe\r\n' >"$program_folder/plugwatch.ini"
 setup /S || fail "the second install failed"
 expect_one_monitor "a second install"
+expect_file "$drive_c/windows/twain_32/snapsrc/SNAPSRC.DS" "$bin32/SNAPSRC.DS"
 expect_program_folder 'C:\Program Files\snapsrc' "$program_folder" KX3300B
 
 # An update into another folder moves the programs there, with everything
@@ -201,15 +220,7 @@ setup /S "/D=$long_folder" || status=$?
 expect_program_folder 'C:\Camera Tools\snapsrc' "$moved_folder" KX3300B
 
 # A TWAIN application holds the 32-bit source loaded while it is uninstalled.
-mkdir -p "$drive_c/hosts"
-cp "$bin32/hold_library.exe" "$drive_c/hosts/"
-held='C:\windows\twain_32\snapsrc\SNAPSRC.DS'
-wine 'C:\hosts\hold_library.exe' "$held" </dev/null >"$work/holder.out" 2>>"$log" &
-for _ in $(seq 100); do
-  grep -q loaded "$work/holder.out" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q loaded "$work/holder.out" || fail "the source could not be held loaded"
+hold 'C:\windows\twain_32\snapsrc\SNAPSRC.DS'
 
 started=$(date +%s)
 run 'C:\Camera Tools\snapsrc\uninstall.exe' /S || fail "the uninstaller failed"
@@ -220,7 +231,7 @@ for _ in $(seq 600); do
 done
 echo "$arch: silent uninstall: $(($(date +%s) - started)) s"
 
-# The held source goes when Windows restarts, after its application ended.
+# The held sources go when Windows restarts, after their applications ended.
 for pid in $(programs 'hold_library\.exe' | cut -d' ' -f1); do kill "$pid"; done
 wait
 run wineboot -r
