@@ -16,8 +16,15 @@ class CheckLog {
   CheckLog(const CheckLog&) = delete;
   CheckLog& operator=(const CheckLog&) = delete;
 
-  void Line(std::string_view what, std::string_view value);
+  void Line(std::string_view what, std::string_view value) {
+    std::string line;
+    line.append(what).append(" ").append(value).append("\n");
+    Write(line);
+  }
 
  private:
+  // One write per line, so a reader never sees half of one.
+  void Write(const std::string& line);
+
   int fd_ = -1;
 };

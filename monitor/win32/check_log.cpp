@@ -16,10 +16,7 @@ CheckLog::~CheckLog() {
   if (fd_ >= 0) _close(fd_);
 }
 
-void CheckLog::Line(std::string_view what, std::string_view value) {
+void CheckLog::Write(const std::string& line) {
   if (fd_ < 0) return;
-  std::string line;
-  line.append(what).append(" ").append(value).append("\n");
-  // One write per line, so a reader never sees half of one.
   [[maybe_unused]] int written = _write(fd_, line.data(), static_cast<unsigned>(line.size()));
 }

@@ -37,8 +37,8 @@ std::string ProgramPath() {
 
 std::string ReadProfileValue(const std::string& file, const char* key, const char* default_value, size_t chars) {
   std::string value(chars, '\0');
-  DWORD length = GetPrivateProfileStringA(kMonitorSection, key, default_value, value.data(),
-                                          static_cast<DWORD>(chars), file.c_str());
+  DWORD length = GetPrivateProfileStringA(kMonitorSection, key, default_value, value.data(), static_cast<DWORD>(chars),
+                                          file.c_str());
   value.resize(length);
   return value;
 }
@@ -164,8 +164,8 @@ int RunPlugwatch(std::string_view command_text, FindDeviceFunction find_device) 
   window_class.lpszClassName = kMonitorClass;
   HWND window = nullptr;
   if (RegisterClassA(&window_class) != 0) {
-    window = CreateWindowExA(0, kMonitorClass, kMonitorTitle, WS_OVERLAPPEDWINDOW, 0, 0, kWindowWidth,
-                             kWindowHeight, nullptr, nullptr, instance, &monitor);
+    window = CreateWindowExA(0, kMonitorClass, kMonitorTitle, WS_OVERLAPPEDWINDOW, 0, 0, kWindowWidth, kWindowHeight,
+                             nullptr, nullptr, instance, &monitor);
   }
   if (window == nullptr) {
     LetGoOfStart(monitor);

@@ -15,7 +15,8 @@ namespace {
 // The description buffer's size; a longer description cannot be read.
 constexpr DWORD kDescriptionBytes = 256;
 
-std::optional<std::string_view> ReadDescription(HDEVINFO list, SP_DEVINFO_DATA& device, char (&buffer)[kDescriptionBytes]) {
+std::optional<std::string_view> ReadDescription(HDEVINFO list, SP_DEVINFO_DATA& device,
+                                                char (&buffer)[kDescriptionBytes]) {
   if (!SetupDiGetDeviceRegistryPropertyA(list, &device, SPDRP_DEVICEDESC, nullptr, reinterpret_cast<BYTE*>(buffer),
                                          kDescriptionBytes, nullptr)) {
     return std::nullopt;

@@ -1,4 +1,4 @@
-// A minimal TWAIN Data Source Manager: opens one data source by path, forwards
+// A minimal TWAIN Data Source Manager: lists and opens one data source, forwards
 // the application's triplets to its DS_Entry, and hands the source's
 // notifications (DAT_NULL) to the application's registered callback.
 //
@@ -55,6 +55,37 @@ TW_UINT16 OpenSource(TW_IDENTITY* app, TW_IDENTITY* identity) {
   return TWRC_SUCCESS;
 }
 
+// The identity the source gives itself, read from the library without opening
+// it; an open source answers with the identity it was opened under. False
+// when there is no source to read.
+bool ReadSourceIdentity(TW_IDENTITY* app, TW_IDENTITY* identity) {
+  if (manager.library != nullptr) {
+    *identity = manager.source;
+    return true;
+  }
+  std::string path = FindSource();
+  if (path.empty()) return false;
+  void* library = LoadSourceLibrary(path);
+  if (library == nullptr) return false;
+  DSENTRYPROC entry = FindSourceEntry(library);
+  TW_IDENTITY source{};
+  const bool read = entry != nullptr && entry(app, DG_CONTROL, DAT_IDENTITY, MSG_GET, &source) == TWRC_SUCCESS;
+  UnloadSourceLibrary(library);
+  if (!read) return false;
+  // Ids are given out when a source opens.
+  source.Id = 0;
+  *identity = source;
+  return true;
+}
+
+// MSG_GETFIRST, MSG_GETNEXT, MSG_GETDEFAULT: the one source is the whole list
+// and the default.
+TW_UINT16 ListSource(TW_IDENTITY* app, TW_UINT16 msg, TW_IDENTITY* identity) {
+  if (msg == MSG_GETNEXT) return TWRC_ENDOFLIST;
+  if (ReadSourceIdentity(app, identity)) return TWRC_SUCCESS;
+  return msg == MSG_GETFIRST ? TWRC_ENDOFLIST : Fail(TWCC_NODS);
+}
+
 TW_UINT16 CloseSource(TW_IDENTITY* app) {
   if (manager.library == nullptr) return Fail(TWCC_NODS);
   TW_UINT16 rc = manager.ds_entry(app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &manager.source);
@@ -92,6 +123,9 @@ TW_UINT16 ManagerTriplet(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat, TW_UI
     return OpenSource(origin, static_cast<TW_IDENTITY*>(data));
   }
   if (dat == DAT_IDENTITY && msg == MSG_CLOSEDS) return CloseSource(origin);
+  if (dat == DAT_IDENTITY && (msg == MSG_GETFIRST || msg == MSG_GETNEXT || msg == MSG_GETDEFAULT) && data != nullptr) {
+    return ListSource(origin, msg, static_cast<TW_IDENTITY*>(data));
+  }
   if (dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK && data != nullptr) {
     manager.callback = reinterpret_cast<TW_CALLBACKPROC>(static_cast<TW_CALLBACK*>(data)->CallBackProc);
     return TWRC_SUCCESS;

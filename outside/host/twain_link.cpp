@@ -72,6 +72,22 @@ TW_UINT16 TwainLink::OpenManager(void* parent) {
   return rc;
 }
 
+TW_UINT16 TwainLink::ListSources(std::vector<TW_IDENTITY>* sources) {
+  sources->clear();
+  // A DSM that never ends its list is cut short rather than followed forever.
+  constexpr std::size_t kMostSources = 256;
+  TW_UINT16 msg = MSG_GETFIRST;
+  while (sources->size() < kMostSources) {
+    TW_IDENTITY identity{};
+    const TW_UINT16 rc = ToManager(DAT_IDENTITY, msg, &identity);
+    if (rc == TWRC_ENDOFLIST) return TWRC_SUCCESS;
+    if (rc != TWRC_SUCCESS) return rc;
+    sources->push_back(identity);
+    msg = MSG_GETNEXT;
+  }
+  return TWRC_SUCCESS;
+}
+
 TW_UINT16 TwainLink::OpenSource(NotificationHandler handler, void* context) {
   handler_ = handler;
   context_ = context;

@@ -27,6 +27,8 @@ class TwainLink {
   bool Load(const std::string& dsm_path, std::string* error);
 
   TW_UINT16 OpenManager(void* parent);
+  // Every source the DSM lists (MSG_GETFIRST, then MSG_GETNEXT up to TWRC_ENDOFLIST).
+  TW_UINT16 ListSources(std::vector<TW_IDENTITY>* sources);
   // Opens the DSM's default source and registers the notification handler.
   TW_UINT16 OpenSource(NotificationHandler handler, void* context);
   TW_UINT16 SetXferMech(TW_UINT16 mechanism);

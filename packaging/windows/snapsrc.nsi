@@ -5,7 +5,9 @@
 ;   makensis -DVERSION=1.0.0 -DBIN32=build-win32/bin -DBIN64=build-win64/bin
 ;            -DOUTFILE=build-win32/snapsrc-setup-1.0.0.exe snapsrc.nsi
 ; Files the build does not have yet (the source, the launcher) are left out.
-; "/S" installs and uninstalls without a window.
+; "/S" installs and uninstalls without a window; "/D=<folder>" (last, unquoted)
+; chooses the program folder. Without it an update goes where the last
+; install went.
 
 ; The name the release asks for has "setup" in it, which makensis warns of.
 !pragma warning disable 9000
@@ -23,10 +25,14 @@ RequestExecutionLevel admin
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define TWAIN_FOLDER "snapsrc"
+!define SHORTCUT "$SMPROGRAMS\KiddoSnap.lnk"
+; The monitor's Exec line is read into 260 characters: '"<folder>\snapgrab.exe" KX3300'.
+!define MAX_FOLDER_LENGTH 237
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES\${PRODUCT}"
+; Chosen in .onInit, unless "/D=" chose it.
+InstallDir ""
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -41,6 +47,13 @@ ShowUninstDetails show
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "TradChinese"
 !insertmacro MUI_LANGUAGE "SimpChinese"
+
+LangString LauncherComment ${LANG_ENGLISH} "Download the photos and clips of the KX3300 camera and save them"
+LangString LauncherComment ${LANG_TRADCHINESE} "下載相片"
+LangString LauncherComment ${LANG_SIMPCHINESE} "下载照片"
+LangString un.RestartToFinish ${LANG_ENGLISH} "Some files are still in use. They will be removed when Windows restarts."
+LangString un.RestartToFinish ${LANG_TRADCHINESE} "部分檔案仍在使用中，將在 Windows 重新啟動時移除。"
+LangString un.RestartToFinish ${LANG_SIMPCHINESE} "部分文件仍在使用中，将在 Windows 重新启动时删除。"
 
 ; Settings an administrator has set already are kept.
 !macro DefaultString NAME VALUE
@@ -72,53 +85,162 @@ ShowUninstDetails show
   DeleteRegKey /ifempty HKLM "${SETTINGS_KEY}"
 !macroend
 
-; A running monitor holds its program file open; "exit" ends it and waits.
-!macro StopMonitor
-  ${If} ${FileExists} "$INSTDIR\plugwatch.exe"
-    ExecWait '"$INSTDIR\plugwatch.exe" exit'
+; "exit" finds the running monitor by its window, wherever its program lies,
+; and waits until the window has handled it; the process ends a moment later,
+; and until then Windows refuses to replace or delete its program file.
+!macro WaitUntilReleased FILE
+  StrCpy $1 0
+  ${While} $1 < 50
+    ${IfNot} ${FileExists} "${FILE}"
+      ${Break}
+    ${EndIf}
+    ClearErrors
+    FileOpen $0 "${FILE}" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      ${Break}
+    ${EndIf}
+    Sleep 100
+    IntOp $1 $1 + 1
+  ${EndWhile}
+!macroend
+
+; A loaded file (the source in a TWAIN application, a running launcher)
+; cannot be replaced, but it can be renamed: the old one steps aside under a
+; name no DSM looks for, and goes when Windows restarts.
+!macro MakeWayFor FOLDER NAME
+  ${If} ${FileExists} "${FOLDER}\${NAME}"
+    ClearErrors
+    Delete "${FOLDER}\${NAME}"
+    ${If} ${Errors}
+      GetTempFileName $0 "${FOLDER}"
+      Delete $0
+      Rename "${FOLDER}\${NAME}" $0
+      Delete /REBOOTOK $0
+    ${EndIf}
+  ${EndIf}
+!macroend
+!macro PutSource FOLDER BIN
+  SetOutPath "${FOLDER}"
+  !if /FileExists "${BIN}/SNAPSRC.DS"
+    !insertmacro MakeWayFor "${FOLDER}" SNAPSRC.DS
+    File "${BIN}/SNAPSRC.DS"
+  !endif
+  !insertmacro MakeWayFor "${FOLDER}" KX3300_IP.DLL
+  File "${BIN}/KX3300_IP.DLL"
+!macroend
+
+; Every file the program folder may hold. A file a program still uses (the
+; launcher running) goes when Windows restarts.
+!macro RemoveProgramFiles FOLDER
+  Delete /REBOOTOK "${FOLDER}\plugwatch.exe"
+  Delete /REBOOTOK "${FOLDER}\plugwatch.ini"
+  Delete /REBOOTOK "${FOLDER}\snapgrab.exe"
+  Delete /REBOOTOK "${FOLDER}\uninstall.exe"
+  RMDir /REBOOTOK "${FOLDER}"
+!macroend
+
+; A TWAIN application may hold the source and its imaging library loaded:
+; those files then go when Windows restarts.
+!macro RemoveSource TWAIN_ROOT
+  Delete /REBOOTOK "${TWAIN_ROOT}\${TWAIN_FOLDER}\SNAPSRC.DS"
+  Delete /REBOOTOK "${TWAIN_ROOT}\${TWAIN_FOLDER}\KX3300_IP.DLL"
+  RMDir /REBOOTOK "${TWAIN_ROOT}\${TWAIN_FOLDER}"
+!macroend
+
+; An administrator's model string outlives an update, even an empty one.
+!macro KeepItem0 FILE
+  ${If} ${FileExists} "${FILE}"
+    ClearErrors
+    ReadINIStr $0 "${FILE}" "usb" "Item0"
+    ${IfNot} ${Errors}
+      StrCpy $item0 $0
+    ${EndIf}
   ${EndIf}
 !macroend
 
+Var previous_folder
+Var item0
+
 Function .onInit
+  SetShellVarContext all
   ${If} ${RunningX64}
     SetRegView 64
+  ${EndIf}
+  ReadRegStr $previous_folder HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $INSTDIR != ""
+    ; "/D=" chose it.
+  ${ElseIf} $previous_folder != ""
+    StrCpy $INSTDIR $previous_folder
+  ${ElseIf} ${RunningX64}
     StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+  ${Else}
+    StrCpy $INSTDIR "$PROGRAMFILES\${PRODUCT}"
+  ${EndIf}
+  ; The directory page refuses a folder too long (.onVerifyInstDir); a
+  ; silent install never shows that page, so it ends with error level 2.
+  StrLen $0 $INSTDIR
+  ${If} ${Silent}
+  ${AndIf} $0 > ${MAX_FOLDER_LENGTH}
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+FunctionEnd
+
+Function .onVerifyInstDir
+  StrLen $0 $INSTDIR
+  ${If} $0 > ${MAX_FOLDER_LENGTH}
+    Abort
   ${EndIf}
 FunctionEnd
 
 Section "Install"
-  !insertmacro StopMonitor
+  ; The new monitor stops the old one, even where its program file is gone.
+  InitPluginsDir
+  ${If} ${RunningX64}
+    File "/oname=$PLUGINSDIR\plugwatch.exe" "${BIN64}/plugwatch.exe"
+  ${Else}
+    File "/oname=$PLUGINSDIR\plugwatch.exe" "${BIN32}/plugwatch.exe"
+  ${EndIf}
+  ExecWait '"$PLUGINSDIR\plugwatch.exe" exit'
+  !insertmacro WaitUntilReleased "$INSTDIR\plugwatch.exe"
+  StrCpy $item0 "KX3300A"
+  ${If} $previous_folder != ""
+    !insertmacro KeepItem0 "$previous_folder\plugwatch.ini"
+  ${EndIf}
+  !insertmacro KeepItem0 "$INSTDIR\plugwatch.ini"
+  ; An update into another folder moves the programs: the old folder goes.
+  ${If} $previous_folder != ""
+  ${AndIf} $previous_folder != $INSTDIR
+    !insertmacro WaitUntilReleased "$previous_folder\plugwatch.exe"
+    !insertmacro RemoveProgramFiles $previous_folder
+  ${EndIf}
 
   ; 32-bit hosts find the source through TWAIN_32.DLL in twain_32.
-  SetOutPath "$WINDIR\twain_32\${TWAIN_FOLDER}"
-  !if /FileExists "${BIN32}/SNAPSRC.DS"
-    File "${BIN32}/SNAPSRC.DS"
-  !endif
-  File "${BIN32}/KX3300_IP.DLL"
+  !insertmacro PutSource "$WINDIR\twain_32\${TWAIN_FOLDER}" "${BIN32}"
+  ${If} ${RunningX64}
+    !insertmacro PutSource "$WINDIR\twain_64\${TWAIN_FOLDER}" "${BIN64}"
+  ${EndIf}
 
   ; The program folder's programs match the Windows they run on.
   SetOutPath "$INSTDIR"
   ${If} ${RunningX64}
-    SetOutPath "$WINDIR\twain_64\${TWAIN_FOLDER}"
-    !if /FileExists "${BIN64}/SNAPSRC.DS"
-      File "${BIN64}/SNAPSRC.DS"
-    !endif
-    File "${BIN64}/KX3300_IP.DLL"
-    SetOutPath "$INSTDIR"
     File "${BIN64}/plugwatch.exe"
-    !if /FileExists "${BIN64}/snapgrab.exe"
-      File "${BIN64}/snapgrab.exe"
-    !endif
   ${Else}
     File "${BIN32}/plugwatch.exe"
-    !if /FileExists "${BIN32}/snapgrab.exe"
-      File "${BIN32}/snapgrab.exe"
-    !endif
   ${EndIf}
+  ; The launcher is the 32-bit host on every Windows: it reaches the source
+  ; through TWAIN_32.DLL, the DSM every Windows has.
+  !if /FileExists "${BIN32}/snapgrab.exe"
+    !insertmacro MakeWayFor "$INSTDIR" snapgrab.exe
+    File "${BIN32}/snapgrab.exe"
+    CreateShortCut "${SHORTCUT}" "$INSTDIR\snapgrab.exe" "KX3300" "$INSTDIR\snapgrab.exe" 0 SW_SHOWNORMAL "" \
+      "$(LauncherComment)"
+  !endif
 
   ; The monitor starts the installed launcher, wherever the folder is.
   Delete "$INSTDIR\plugwatch.ini"
-  WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Item0" "KX3300A"
+  WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Item0" $item0
   WriteINIStr "$INSTDIR\plugwatch.ini" "usb" "Exec" '"$INSTDIR\snapgrab.exe" KX3300'
 
   ; The sources of both widths read the same settings: both views get them.
@@ -134,6 +256,7 @@ Section "Install"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -145,28 +268,23 @@ Section "Install"
 SectionEnd
 
 Function un.onInit
+  SetShellVarContext all
   ${If} ${RunningX64}
     SetRegView 64
   ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
-  !insertmacro StopMonitor
+  ExecWait '"$INSTDIR\plugwatch.exe" exit'
+  !insertmacro WaitUntilReleased "$INSTDIR\plugwatch.exe"
 
-  Delete "$WINDIR\twain_32\${TWAIN_FOLDER}\SNAPSRC.DS"
-  Delete "$WINDIR\twain_32\${TWAIN_FOLDER}\KX3300_IP.DLL"
-  RMDir "$WINDIR\twain_32\${TWAIN_FOLDER}"
+  !insertmacro RemoveSource "$WINDIR\twain_32"
   ${If} ${RunningX64}
-    Delete "$WINDIR\twain_64\${TWAIN_FOLDER}\SNAPSRC.DS"
-    Delete "$WINDIR\twain_64\${TWAIN_FOLDER}\KX3300_IP.DLL"
-    RMDir "$WINDIR\twain_64\${TWAIN_FOLDER}"
+    !insertmacro RemoveSource "$WINDIR\twain_64"
   ${EndIf}
 
-  Delete "$INSTDIR\plugwatch.exe"
-  Delete "$INSTDIR\plugwatch.ini"
-  Delete "$INSTDIR\snapgrab.exe"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  !insertmacro RemoveProgramFiles $INSTDIR
+  Delete "${SHORTCUT}"
 
   SetRegView 32
   !insertmacro RemoveSettings
@@ -176,4 +294,8 @@ Section "Uninstall"
   ${EndIf}
   DeleteRegValue HKLM "${RUN_KEY}" "plugwatch"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ${If} ${RebootFlag}
+    MessageBox MB_OK|MB_ICONINFORMATION "$(un.RestartToFinish)" /SD IDOK
+  ${EndIf}
 SectionEnd

@@ -18,12 +18,12 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 extern char** environ;
 
@@ -33,34 +33,6 @@ using namespace std::chrono_literals;
 
 constexpr char kDefaultExec[] = "\"C:\\Program Files\\KX3300A\\snapgrab.exe\" KX3300";
 constexpr char kFastChecks[] = "--check-interval-ms=20";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-int CountLines(const std::string& path, const std::string& line) {
-  int count = 0;
-  for (const std::string& each : Lines(ReadTextFile(path))) count += each == line;
-  return count;
-}
-
-// Polls until `done` holds; the limit only guards against a hang.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
 
 class Plugwatch : public ::testing::Test {
  protected:
@@ -171,7 +143,7 @@ class Plugwatch : public ::testing::Test {
   // Each monitor logs its configuration once it listens.
   int MonitorsLogged() const {
     int count = 0;
-    for (const std::string& line : Lines(ReadTextFile(log_))) count += line.starts_with("item0 ");
+    for (const std::string& line : ReadTextLines(log_)) count += line.starts_with("item0 ");
     return count;
   }
 
@@ -190,9 +162,9 @@ class Plugwatch : public ::testing::Test {
   // Runs a second copy to its end and returns its exit status.
   std::optional<int> RunCopy(const std::vector<std::string>& arguments) { return WaitExit(Start(arguments)); }
 
-  int LogCount(const std::string& line) const { return CountLines(log_, line); }
+  int LogCount(const std::string& line) const { return CountTextLines(log_, line); }
   int Checks() const { return LogCount("check 0") + LogCount("check 1"); }
-  int Starts() const { return CountLines(marker_, "started"); }
+  int Starts() const { return CountTextLines(marker_, "started"); }
   // The command's own mark and the monitor's record of the start are written
   // side by side; both must be there.
   bool Started(int times) const { return Starts() == times && LogCount("start ok") == times; }
@@ -288,7 +260,7 @@ TEST_F(Plugwatch, CameraPluggedInBeforeStartIsFoundByTheFirstCheck) {
   // A period of an hour: only the immediate first check can start the command.
   StartMonitor({"--check-interval-ms=3600000"});
   ASSERT_TRUE(WaitFor([&] { return Started(1); }));
-  EXPECT_EQ(Lines(ReadTextFile(log_)),
+  EXPECT_EQ(ReadTextLines(log_),
             (std::vector<std::string>{"item0 KX3300A", "exec " + MarkerExec(), "check 1", "command 104",
                                       "start ok"}));
 }
@@ -399,7 +371,7 @@ TEST_F(Plugwatch, StartedCommandOutlivesTheMonitorAndHoldsNothingOfIt) {
   EXPECT_TRUE(Running(next));
   EXPECT_EQ(RunCopy({"exit"}), 0);
   EXPECT_EQ(WaitExit(next), 0);
-  for (const std::string& line : Lines(ReadTextFile(marker_))) kill(std::stoi(line), SIGKILL);
+  for (const std::string& line : ReadTextLines(marker_)) kill(std::stoi(line), SIGKILL);
 }
 
 struct IniCase {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -18,4 +20,17 @@ std::string ReadTextFile(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadTextFile(path));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+int CountTextLines(const std::string& path, const std::string& line) {
+  int count = 0;
+  for (const std::string& each : ReadTextLines(path)) count += each == line;
+  return count;
 }

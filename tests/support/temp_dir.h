@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDir {
  public:
@@ -19,3 +20,7 @@ class TempDir {
 
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
+// The file's lines without their line ends; none when the file is missing.
+std::vector<std::string> ReadTextLines(const std::string& path);
+// How many of the file's lines are exactly `line`.
+int CountTextLines(const std::string& path, const std::string& line);

@@ -1,6 +1,6 @@
 // A Windows application's view: the source installed in the Windows TWAIN
-// folder (twain_32, or twain_64 for the 64-bit build), opened through our
-// DSM, every capability read, set and reset, the transfer's image
+// folder (twain_32, or twain_64 for the 64-bit build), listed and opened
+// through our DSM, every capability read, set and reset, the transfer's image
 // information asked for, and every container a movable global block that
 // the application frees with GlobalFree. Without a window (it comes with the
 // Win32 shell) MSG_ENABLEDS fails cleanly and the source stays usable.
@@ -49,6 +49,8 @@ std::vector<uint8_t> TakeContainer(TW_HANDLE handle) {
   EXPECT_EQ(GlobalFree(handle), nullptr) << "the application frees what it received";
   return bytes;
 }
+
+constexpr const char* kProductName = "KiddoSnap - Transfer Photos to PC";
 
 class HostThroughDsm : public ::testing::Test {
  protected:
@@ -101,8 +103,17 @@ class HostThroughDsm : public ::testing::Test {
   TwainLink link_;
 };
 
+TEST_F(HostThroughDsm, TheOpenSourceIsListedUnderItsId) {
+  std::vector<TW_IDENTITY> listed;
+  ASSERT_EQ(link_.ListSources(&listed), TWRC_SUCCESS);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_STREQ(listed[0].ProductName, kProductName);
+  EXPECT_EQ(listed[0].Id, link_.source().Id);
+  EXPECT_NE(listed[0].Id, 0u);
+}
+
 TEST_F(HostThroughDsm, EveryCapabilityIsReadSetAndResetInMovableBlocks) {
-  EXPECT_STREQ(link_.source().ProductName, "KiddoSnap - Transfer Photos to PC");
+  EXPECT_STREQ(link_.source().ProductName, kProductName);
   std::vector<uint8_t> listed;
   ASSERT_EQ(Ask(CAP_SUPPORTEDCAPS, MSG_GET, &listed), TWRC_SUCCESS);
   TW_UINT32 count = 0;

@@ -1,11 +1,13 @@
-// twainhost: a console TWAIN application for Windows. It opens the source
-// through the DSM (TWAIN_32.DLL on 32-bit Windows, TWAINDSM.DLL on 64-bit, or
-// the library given with --dsm), prints its identity and every capability it
-// lists, tries to enable it without showing a window, and closes it again.
+// twainhost: a console TWAIN application for Windows. It lists the sources
+// the DSM knows (TWAIN_32.DLL on 32-bit Windows, TWAINDSM.DLL on 64-bit, or
+// the library given with --dsm), opens the default one, prints its identity
+// and every capability it lists, tries to enable it without showing a window,
+// and closes it again.
 // Every container the source hands over is freed here, as a host must.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host_platform.h"
 #include "twain_link.h"
@@ -64,6 +66,11 @@ int main(int argc, char** argv) {
   if (link.OpenManager(nullptr) != TWRC_SUCCESS) {
     std::fprintf(stderr, "twainhost: the DSM does not open\n");
     return 1;
+  }
+  std::vector<TW_IDENTITY> listed;
+  if (link.ListSources(&listed) != TWRC_SUCCESS) std::printf("the DSM lists no sources (condition %u)\n", link.ConditionCode());
+  for (const TW_IDENTITY& each : listed) {
+    std::printf("listed: %s / %s / %s\n", each.Manufacturer, each.ProductFamily, each.ProductName);
   }
   if (link.OpenSource(&Notified, nullptr) != TWRC_SUCCESS) {
     std::fprintf(stderr, "twainhost: no source opens (condition %u)\n", link.ConditionCode());

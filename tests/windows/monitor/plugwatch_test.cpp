@@ -1,19 +1,17 @@
 // plugwatch.exe under Wine: each test copies the test build of the program
 // into a folder of its own (so its plugwatch.ini is private), shows it the
 // devices of a list file the test rewrites, and reads its check log.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -27,40 +25,6 @@ fs::path OwnFolder() {
   char path[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   return fs::path(std::string(path, length)).parent_path();
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-int CountLines(const fs::path& path, const std::string& line) {
-  int count = 0;
-  for (const std::string& each : Lines(ReadText(path))) count += each == line;
-  return count;
-}
-
-// Polls until `done` holds; the limit only guards against a hang.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 HWND RunningWindow() { return FindWindowA("PLUGWATCH_CLASS", "Camera Monitor"); }
@@ -102,16 +66,18 @@ class Plugwatch : public ::testing::Test {
   }
 
   // The present devices' descriptions; replaced whole, so the monitor never
-  // reads half a list.
+  // reads half a list. A file being read cannot be replaced: the monitor's
+  // check holds it for a moment only.
   void SetDevices(const std::vector<std::string>& descriptions) {
     std::string text;
     for (const std::string& each : descriptions) text += each + "\n";
     fs::path next = devices_.string() + ".next";
-    WriteText(next, text);
-    ASSERT_TRUE(MoveFileExA(next.string().c_str(), devices_.string().c_str(), MOVEFILE_REPLACE_EXISTING));
+    WriteTextFile(next.string(), text);
+    ASSERT_TRUE(WaitFor(
+        [&] { return MoveFileExA(next.string().c_str(), devices_.string().c_str(), MOVEFILE_REPLACE_EXISTING) != 0; }));
   }
 
-  void WriteIni(const std::string& text) { WriteText(folder_ / "plugwatch.ini", text); }
+  void WriteIni(const std::string& text) { WriteTextFile((folder_ / "plugwatch.ini").string(), text); }
 
   // A command line whose every start adds a line to the marker file. The
   // profile API drops the quotes around a whole value, so it does not end in one.
@@ -162,13 +128,13 @@ class Plugwatch : public ::testing::Test {
 
   // Lines equal to `line`, or starting with it and a blank.
   int LogCount(const std::string& line, bool prefix = false) const {
-    if (!prefix) return CountLines(log_, line);
+    if (!prefix) return CountTextLines(log_.string(), line);
     int count = 0;
-    for (const std::string& each : Lines(ReadText(log_))) count += each.rfind(line + " ", 0) == 0;
+    for (const std::string& each : ReadTextLines(log_.string())) count += each.rfind(line + " ", 0) == 0;
     return count;
   }
   int Checks() const { return LogCount("check 0") + LogCount("check 1"); }
-  int Starts() const { return CountLines(marker_, "started"); }
+  int Starts() const { return CountTextLines(marker_.string(), "started"); }
   // The launcher's own mark and the monitor's record of its start.
   bool Started(int times) const { return Starts() == times && LogCount("start ok") == times; }
 
@@ -193,11 +159,17 @@ TEST_F(Plugwatch, OneRunningCopy) {
 
 TEST_F(Plugwatch, CopiesStartedTogetherLeaveOne) {
   std::vector<HANDLE> copies;
-  for (int i = 0; i < 3; ++i) copies.push_back(Start(kFastChecks));
-  ASSERT_TRUE(WaitFor([] { return RunningWindow() != nullptr; }));
-  int ended = 0;
-  for (HANDLE copy : copies) ended += WaitExit(copy, 3000).has_value();
-  EXPECT_EQ(ended, 2);
+  for (int i = 0; i < 3; ++i)
+    copies.push_back(Start(std::string(kFastChecks) + " \"--check-log=" + log_.string() + "\""));
+  auto running = [&] {
+    int count = 0;
+    for (HANDLE copy : copies) count += Running(copy);
+    return count;
+  };
+  ASSERT_TRUE(WaitFor([&] { return RunningWindow() != nullptr && running() <= 1; }));
+  LetChecksPass(2);
+  EXPECT_EQ(running(), 1);
+  EXPECT_EQ(LogCount("item0", true), 1);
   EXPECT_EQ(RunCopy("exit"), 0u);
   for (HANDLE copy : copies) EXPECT_EQ(WaitExit(copy), 0u);
 }
@@ -232,7 +204,8 @@ TEST_F(Plugwatch, CloseCommandsCountTheirLowSixteenBits) {
   }
   // Other commands do nothing.
   HANDLE monitor = StartMonitor();
-  for (WPARAM command : {WPARAM{101}, WPARAM{105}, WPARAM{0x00660000}}) SendMessageA(RunningWindow(), WM_COMMAND, command, 0);
+  for (WPARAM command : {WPARAM{101}, WPARAM{105}, WPARAM{0x00660000}})
+    SendMessageA(RunningWindow(), WM_COMMAND, command, 0);
   EXPECT_TRUE(Running(monitor));
   EXPECT_EQ(LogCount("command 103"), 1);
   EXPECT_EQ(LogCount("command 102"), 1);
@@ -245,8 +218,8 @@ TEST_F(Plugwatch, CameraPluggedInBeforeStartIsFoundByTheFirstCheck) {
   // A period of an hour: only the immediate first check can start the launcher.
   StartMonitor("--check-interval-ms=3600000");
   ASSERT_TRUE(WaitFor([&] { return Started(1); }));
-  EXPECT_EQ(Lines(ReadText(log_)), (std::vector<std::string>{"item0 KX3300A", "exec " + MarkerExec(), "check 1",
-                                                              "command 104", "start ok"}));
+  EXPECT_EQ(ReadTextLines(log_.string()),
+            (std::vector<std::string>{"item0 KX3300A", "exec " + MarkerExec(), "check 1", "command 104", "start ok"}));
   EXPECT_EQ(RunCopy("exit"), 0u);
 }
 
@@ -276,17 +249,17 @@ TEST_P(PlugwatchMatch, StartsOnlyForAMatchingDevice) {
   EXPECT_EQ(RunCopy("exit"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, PlugwatchMatch,
-    ::testing::Values(MatchCase{"CameraDescription", "", "KX3300A USB Camera", true},
-                      MatchCase{"ExactModel", "", "KX3300A", true},
-                      MatchCase{"LowerCase", "", "kx3300a USB Camera", false},
-                      MatchCase{"ConfiguredLowerCase", "Item0=kx3300a", "KX3300A USB Camera", false},
-                      MatchCase{"ShorterThanModel", "", "KX3300", false},
-                      MatchCase{"Unreadable", "", "(unreadable)", false},
-                      MatchCase{"ConfiguredModel", "Item0=Webcam", "Webcam 2000", true},
-                      MatchCase{"EmptyItemMatchesAnyDevice", "Item0=", "Some Mouse", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, PlugwatchMatch,
+                         ::testing::Values(MatchCase{"CameraDescription", "", "KX3300A USB Camera", true},
+                                           MatchCase{"ExactModel", "", "KX3300A", true},
+                                           MatchCase{"LowerCase", "", "kx3300a USB Camera", false},
+                                           MatchCase{"ConfiguredLowerCase", "Item0=kx3300a", "KX3300A USB Camera",
+                                                     false},
+                                           MatchCase{"ShorterThanModel", "", "KX3300", false},
+                                           MatchCase{"Unreadable", "", "(unreadable)", false},
+                                           MatchCase{"ConfiguredModel", "Item0=Webcam", "Webcam 2000", true},
+                                           MatchCase{"EmptyItemMatchesAnyDevice", "Item0=", "Some Mouse", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Plugwatch, StartsOncePerArrival) {
   SetDevices({"KX3300A USB Camera"});
@@ -314,7 +287,11 @@ TEST_F(Plugwatch, ListThatCannotBeObtainedIsAnAbsence) {
   WriteMarkerIni();
   StartMonitor();
   ASSERT_TRUE(WaitFor([&] { return Started(1); }));
-  fs::remove(devices_);
+  ASSERT_TRUE(WaitFor([&] {
+    std::error_code error;
+    fs::remove(devices_, error);
+    return !error;
+  }));
   ASSERT_TRUE(WaitFor([&] { return LogCount("command 105") == 1; }));
   SetDevices({"KX3300A USB Camera"});
   ASSERT_TRUE(WaitFor([&] { return Started(2); }));
@@ -352,7 +329,7 @@ class PlugwatchIni : public Plugwatch, public ::testing::WithParamInterface<IniC
 TEST_P(PlugwatchIni, ReadsTheFileBesideTheProgram) {
   const IniCase& c = GetParam();
   fs::path program = InstallProgram(c.program);
-  if (c.ini != nullptr) WriteText(folder_ / c.ini, c.text);
+  if (c.ini != nullptr) WriteTextFile((folder_ / c.ini).string(), c.text);
   Start(std::string(kFastChecks) + " \"--check-log=" + log_.string() + "\"", program);
   ASSERT_TRUE(WaitFor([&] { return Checks() >= 1; }));
   EXPECT_EQ(LogCount("item0 " + c.item0), 1);
@@ -362,21 +339,20 @@ TEST_P(PlugwatchIni, ReadsTheFileBesideTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlugwatchIni,
-    ::testing::Values(
-        IniCase{"MissingFile", "bin\\plugwatch.exe", nullptr, "", "KX3300A", kDefaultExec},
-        IniCase{"MissingKeys", "bin\\plugwatch.exe", "bin\\plugwatch.ini", "[usb]\r\nOther=1\r\n[more]\r\nItem0=x\r\n",
-                "KX3300A", kDefaultExec},
-        IniCase{"BrokenFile", "bin\\plugwatch.exe", "bin\\plugwatch.ini", std::string("\xFF\xFE[\0u\x01sb\n]]=\n=", 14),
-                "KX3300A", kDefaultExec},
-        IniCase{"BothKeys", "bin\\plugwatch.exe", "bin\\plugwatch.ini",
-                "[usb]\r\nItem0=Cam\r\nExec=C:\\run.exe x\r\n", "Cam", "C:\\run.exe x"},
-        IniCase{"LongValues", "bin\\plugwatch.exe", "bin\\plugwatch.ini",
-                "[usb]\r\nItem0=" + std::string(100, 'i') + "\r\nExec=" + std::string(300, 'e') + "\r\n",
-                std::string(63, 'i'), std::string(259, 'e')},
-        IniCase{"NameWithTwoDots", "bin\\plug.watch.exe", "bin\\plug.watch.ini", "[usb]\r\nItem0=Dot\r\n", "Dot",
-                kDefaultExec},
-        IniCase{"DotOnlyInFolderName", "my.bin\\plugwatch.exe", "my.bin\\plugwatch.ini", "[usb]\r\nItem0=Folder\r\n",
-                "Folder", kDefaultExec}),
+    ::testing::Values(IniCase{"MissingFile", "bin\\plugwatch.exe", nullptr, "", "KX3300A", kDefaultExec},
+                      IniCase{"MissingKeys", "bin\\plugwatch.exe", "bin\\plugwatch.ini",
+                              "[usb]\r\nOther=1\r\n[more]\r\nItem0=x\r\n", "KX3300A", kDefaultExec},
+                      IniCase{"BrokenFile", "bin\\plugwatch.exe", "bin\\plugwatch.ini",
+                              std::string("\xFF\xFE[\0u\x01sb\n]]=\n=", 14), "KX3300A", kDefaultExec},
+                      IniCase{"BothKeys", "bin\\plugwatch.exe", "bin\\plugwatch.ini",
+                              "[usb]\r\nItem0=Cam\r\nExec=C:\\run.exe x\r\n", "Cam", "C:\\run.exe x"},
+                      IniCase{"LongValues", "bin\\plugwatch.exe", "bin\\plugwatch.ini",
+                              "[usb]\r\nItem0=" + std::string(100, 'i') + "\r\nExec=" + std::string(300, 'e') + "\r\n",
+                              std::string(63, 'i'), std::string(259, 'e')},
+                      IniCase{"NameWithTwoDots", "bin\\plug.watch.exe", "bin\\plug.watch.ini", "[usb]\r\nItem0=Dot\r\n",
+                              "Dot", kDefaultExec},
+                      IniCase{"DotOnlyInFolderName", "my.bin\\plugwatch.exe", "my.bin\\plugwatch.ini",
+                              "[usb]\r\nItem0=Folder\r\n", "Folder", kDefaultExec}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Plugwatch, FolderInPlaceOfTheIniGivesTheDefaults) {
