@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 enum class HostMode { kLauncher, kAcquire };
 enum class XferMechanism { kNative, kMemory, kFile };
@@ -29,7 +30,9 @@ struct HostOptions {
 bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string* error);
 
 const char* XferMechanismName(XferMechanism xfer);
-std::string HostUsage();
+// The usage text; `platform_notes` (whole lines) says where the DSM comes
+// from and what else this platform's snapgrab does.
+std::string HostUsage(std::string_view platform_notes);
 
 // Where snapgrab's windows go. Qt aborts the process when it finds no display,
 // so without one (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) only a

@@ -1,59 +1,18 @@
 #include "host_session.h"
 
-#include <malloc.h>
 #include <stdlib.h>
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QPointer>
 
 #include <cstdio>
-#include <cstring>
 
 #include "host_window.h"
-#include "memory_picture.h"
+#include "picture_receiver.h"
 
 namespace {
 
 constexpr int kPumpIntervalMs = 20;
-
-TW_UINT16 MechanismValue(XferMechanism xfer) {
-  switch (xfer) {
-    case XferMechanism::kNative: return TWSX_NATIVE;
-    case XferMechanism::kMemory: return TWSX_MEMORY;
-    case XferMechanism::kFile: return TWSX_FILE;
-  }
-  return TWSX_NATIVE;
-}
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// A native transfer's packed DIB as a BMP file Qt's reader takes. The block is
-// from malloc, so its usable size bounds what is read, whatever the header says.
-QImage ImageFromPackedDib(const void* block) {
-  const std::size_t available = malloc_usable_size(const_cast<void*>(block));
-  if (available < 40) return {};
-  const auto* dib = static_cast<const uint8_t*>(block);
-  const uint32_t header = Le32(dib);
-  if (header < 40 || header > available) return {};
-  const uint32_t colours = dib[14] <= 8 ? (Le32(dib + 32) ? Le32(dib + 32) : 1u << dib[14]) : 0;
-  const uint64_t bits_offset = 14ull + header + 4ull * colours;
-  if (bits_offset - 14 > available) return {};
-  QByteArray file(14, '\0');
-  const uint64_t size = 14ull + available;
-  file[0] = 'B';
-  file[1] = 'M';
-  for (int i = 0; i < 4; ++i) {
-    file[2 + i] = static_cast<char>(size >> (8 * i));
-    file[10 + i] = static_cast<char>(bits_offset >> (8 * i));
-  }
-  file.append(static_cast<const char*>(block), static_cast<qsizetype>(available));
-  return QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB888);
-}
 
 }  // namespace
 
@@ -182,60 +141,17 @@ void HostSession::TransferNext() {
 }
 
 bool HostSession::Receive(QImage* picture) {
-  switch (options_.xfer) {
-    case XferMechanism::kNative: return ReceiveNative(picture);
-    case XferMechanism::kMemory: return ReceiveMemory(picture);
-    case XferMechanism::kFile: {
-      char name[32];
-      std::snprintf(name, sizeof name, "image%03d.bmp", next_number_);
-      return ReceiveFile(picture, QDir(QString::fromStdString(options_.out_dir)).filePath(name).toStdString());
-    }
-  }
-  return false;
-}
-
-bool HostSession::ReceiveNative(QImage* picture) {
-  TW_HANDLE block = nullptr;
-  if (link_.NativeXfer(&block) != TWRC_XFERDONE || block == nullptr) return false;
-  *picture = ImageFromPackedDib(block);
-  std::free(block);  // the DSM's memory functions on Linux are malloc and free
-  return !picture->isNull();
-}
-
-bool HostSession::ReceiveMemory(QImage* picture) {
-  TW_IMAGEINFO info{};
-  if (link_.ImageInfo(&info) != TWRC_SUCCESS) return false;
-  TW_SETUPMEMXFER setup{};
-  if (link_.SetupMemXfer(&setup) != TWRC_SUCCESS || setup.Preferred == 0 || setup.Preferred > (64u << 20)) {
+  char name[32];
+  std::snprintf(name, sizeof name, "image%03d.bmp", next_number_);
+  const std::string bmp_path = QDir(QString::fromStdString(options_.out_dir)).filePath(name).toStdString();
+  RgbPicture received;
+  std::string error;
+  if (!ReceivePicture(link_, options_.xfer, bmp_path, &received, &error)) {
+    std::fprintf(stderr, "snapgrab: %s\n", error.c_str());
     return false;
   }
-  MemoryPicture strips;
-  if (!strips.Start(info.ImageWidth, info.ImageLength)) return false;
-  std::vector<uint8_t> buffer(setup.Preferred);
-  TW_UINT16 rc;
-  do {
-    TW_IMAGEMEMXFER xfer{};
-    xfer.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
-    xfer.Memory.Length = setup.Preferred;
-    xfer.Memory.TheMem = buffer.data();
-    rc = link_.MemXfer(&xfer);
-    if ((rc == TWRC_SUCCESS || rc == TWRC_XFERDONE) && xfer.BytesWritten > 0 &&
-        !strips.AddStrip(xfer, setup.Preferred)) {
-      return false;
-    }
-  } while (rc == TWRC_SUCCESS);
-  if (rc != TWRC_XFERDONE || !strips.Complete()) return false;
-  const QImage view(strips.rgb().data(), strips.width(), strips.height(), strips.width() * 3, QImage::Format_RGB888);
-  *picture = view.copy();
+  *picture = QImage(received.rgb.data(), received.width, received.height, received.width * 3, QImage::Format_RGB888).copy();
   return true;
-}
-
-bool HostSession::ReceiveFile(QImage* picture, const std::string& bmp_path) {
-  if (link_.SetupFileXfer(bmp_path) != TWRC_SUCCESS) return false;
-  if (link_.FileXfer() != TWRC_XFERDONE) return false;
-  *picture = QImage(QString::fromStdString(bmp_path), "BMP").convertToFormat(QImage::Format_RGB888);
-  QFile::remove(QString::fromStdString(bmp_path));
-  return !picture->isNull();
 }
 
 void HostSession::Close() {

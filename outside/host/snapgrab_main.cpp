@@ -29,6 +29,13 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 
 namespace {
 
+constexpr char kPlatformNotes[] =
+    "--dsm names the TWAIN DSM library; by default the system's libtwaindsm.so.2,\n"
+    "else the one installed with snapgrab.\n"
+    "\n"
+    "A second launcher brings the running one's window to the front. Without a\n"
+    "display only --demo runs (offscreen); QT_QPA_PLATFORM chooses another platform.\n";
+
 std::string ProgramDir() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -57,11 +64,11 @@ int main(int argc, char** argv) {
   HostOptions options;
   std::string error;
   if (!ParseHostCommandLine(argc, argv, options, &error)) {
-    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage().c_str());
+    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage(kPlatformNotes).c_str());
     return 2;
   }
   if (options.help) {
-    std::printf("%s", HostUsage().c_str());
+    std::printf("%s", HostUsage(kPlatformNotes).c_str());
     return 0;
   }
   if (options.version) {
