@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/path_separators.h"
+
 namespace {
 // Plenty for one save; a folder holding this many leftovers of ours has
 // something else wrong with it.
@@ -10,9 +12,9 @@ constexpr int kTemporaryNameTries = 1000;
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = LastPathSeparator(path);
   if (slash == std::string::npos) return "";
-  if (slash == 0) return "/";
+  if (slash == 0) return path.substr(0, 1);
   return path.substr(0, slash);
 }
 
@@ -21,7 +23,7 @@ void KeepError(int* error) {
 }
 
 std::string ReserveTemporaryFile(const std::string& path, int* error) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = LastPathSeparator(path);
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) {
