@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/path_separators.h"
+#include "platform/plain_files.h"
 
 namespace {
 // Plenty for one save; a folder holding this many leftovers of ours has
@@ -32,12 +33,8 @@ std::string ReserveTemporaryFile(const std::string& path, int* error) {
   }
   for (int k = 0; k < kTemporaryNameTries; ++k) {
     std::string candidate = folder + "." + name + ".saving" + std::to_string(k);
-    // "x": made here and now, never someone else's file under that name.
-    std::FILE* file = std::fopen(candidate.c_str(), "wbx");
-    if (file != nullptr) {
-      std::fclose(file);
-      return candidate;
-    }
+    // Made here and now, never someone else's file under that name.
+    if (CreateNewFile(candidate.c_str())) return candidate;
     KeepError(error);
     // Only a name already taken is worth another try.
     if (errno != EEXIST) return "";
@@ -46,7 +43,7 @@ std::string ReserveTemporaryFile(const std::string& path, int* error) {
 }
 
 bool CommitTemporaryFile(const std::string& temporary, const std::string& path, int* error) {
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (RenameOver(temporary.c_str(), path.c_str())) return true;
   KeepError(error);
   std::remove(temporary.c_str());
   return false;
