@@ -7,6 +7,8 @@
 #    Every transferred picture must be pixel for pixel what the Linux
 #    snapgrab receives from the same camera, every saved file byte for byte
 #    what the Linux source saves, and the raw picture store must be gone.
+#    Then the launcher (snapgrab.exe KX3300 --demo): the download starts by
+#    itself and transfer stays disabled.
 # 2. xdotool's pointer on the window of snapgrab.exe --acquire: download, a
 #    cell, transfer; a press in a transparent corner of the window's region
 #    lands on the window below.
@@ -122,6 +124,17 @@ for xfer in native memory file; do
   printf '%-8s %-7s %-9s %-10s %-8s %s (%ss)\n' "$xfer" "$( [ $status = 0 ] && echo ok || echo FAILED)" \
     "$received" "$same" "$saved" "$shots" "$seconds"
 done
+
+# The launcher: the download starts by itself, transfer stays disabled, the
+# source's own save button saves every picture and its close button ends it.
+SNAPSRC_DEVICES=$camera_port windows KX3300 --demo --out "Z:$work/launcher" >"$work/launcher.log" 2>&1 || true
+if grep -q "demo: every step did what it should" "$work/launcher.log"; then
+  grep "download-by-itself" "$work/launcher.log" | tr -d '\r'
+else
+  cat "$work/launcher.log"
+  fail "the launcher's demo"
+fi
+[ "$(left_stores)" -eq 0 ] || fail "launcher: the raw picture store was left behind"
 
 # --- 2. The X server's pointer on the window of snapgrab.exe --acquire.
 QT_QPA_PLATFORM=xcb "$linux_bin/click_catcher" >"$work/catcher.log" 2>&1 &
