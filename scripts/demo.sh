@@ -10,6 +10,7 @@
 # writes into build/demo/, so the two compare file by file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/session.sh
 windows=false
 case "${1:-}" in
   --windows) windows=true ;;
@@ -40,32 +41,15 @@ mkdir -p "$out/saved" "$session/devices" "$session/tmp"
 export SNAPSRC_DEVICES="$session/devices" TMPDIR="$session/tmp"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$session}"
 
-build/bin/simcam --devices "$SNAPSRC_DEVICES" --tcp 0 >"$session/simcam.log" &
-pids+=($!)
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/^simcam: and on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$session/simcam.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "simcam did not start" >&2; cat "$session/simcam.log" >&2; exit 1; }
+start_simcam build/bin/simcam "$SNAPSRC_DEVICES" "$session/simcam.log"
 
 status=0
 if $windows; then
   # Wine draws its windows on an X server: one of the demo's own, unless
   # there is a display to watch it on.
-  if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 150 199); do
-      [ -e "/tmp/.X11-unix/X$n" ] && continue
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$session/xvfb.log" 2>&1 &
-      pids+=($!)
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; break; }
-    done
-    [ -n "${DISPLAY:-}" ] || { echo "Xvfb did not start" >&2; cat "$session/xvfb.log" >&2; exit 1; }
-  fi
+  [ -n "${DISPLAY:-}" ] || start_xvfb "$session/xvfb.log"
   # snapgrab.exe answers the source's dialogs itself (message-boxes.log, saved\photo).
-  SNAPSRC_DEVICES=$port SNAPSRC_WINE_WINDOWS=x11 TWAINDSM_SOURCE="Z:$PWD/build-win32/bin/SNAPSRC.DS" \
+  SNAPSRC_DEVICES=$simcam_port SNAPSRC_WINE_WINDOWS=x11 TWAINDSM_SOURCE="Z:$PWD/build-win32/bin/SNAPSRC.DS" \
     build-win32/wine-run build-win32/bin/snapgrab.exe --demo --dsm "Z:$PWD/build-win32/bin/TWAIN_32.DLL" \
     --out "Z:$out" | tr -d '\r' | tee "$out/snapgrab.log" || status=$?
 else

@@ -1,5 +1,6 @@
 #include "host_options.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -72,6 +73,26 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
     return false;
   }
   options.mode = options.model.empty() ? HostMode::kAcquire : HostMode::kLauncher;
+  return true;
+}
+
+bool ParseOrAnswerCommandLine(int argc, const char* const* argv, std::string_view platform_notes, HostOptions& options,
+                              int* exit_code) {
+  std::string error;
+  *exit_code = 0;
+  if (!ParseHostCommandLine(argc, argv, options, &error)) {
+    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage(platform_notes).c_str());
+    *exit_code = 2;
+    return false;
+  }
+  if (options.help) {
+    std::printf("%s", HostUsage(platform_notes).c_str());
+    return false;
+  }
+  if (options.version) {
+    std::printf("snapgrab (snapsrc) %s\n", SNAPSRC_VERSION);
+    return false;
+  }
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "host_window.h"
-#include "picture_receiver.h"
+#include "session_steps.h"
 
 namespace {
 
@@ -27,36 +27,8 @@ bool HostSession::Start(const std::string& dsm_path, std::string* error) {
   // The source notifies through the DSM it finds by this name; point it at
   // the one loaded here so the notifications reach this process's callback.
   setenv("SNAPSRC_DSM", dsm_path.c_str(), 1);
-  if (!link_.Load(dsm_path, error)) return false;
-  std::printf("snapgrab: DSM %s\n", dsm_path.c_str());
-  TW_UINT16 rc = link_.OpenManager(window_);
-  if (rc != TWRC_SUCCESS) {
-    *error = std::string("the DSM did not open: ") + ReturnCodeName(rc);
-    return false;
-  }
-  rc = link_.OpenSource(&HostSession::OnNotification, this);
-  if (rc != TWRC_SUCCESS) {
-    *error = "no source opened (condition " + std::to_string(link_.ConditionCode()) + ")";
-    return false;
-  }
-  const TW_IDENTITY& source = link_.source();
-  std::printf("snapgrab: source %s / %s, %s\n", source.Manufacturer, source.ProductName, source.Version.Info);
-  if (options_.mode == HostMode::kAcquire) {
-    rc = link_.SetXferMech(MechanismValue(options_.xfer));
-    std::printf("snapgrab: transfer mechanism %s: %s\n", XferMechanismName(options_.xfer), ReturnCodeName(rc));
-    // A source that does not list file transfers may still write files when
-    // asked with DAT_IMAGEFILEXFER: try them all the same.
-    if (rc != TWRC_SUCCESS && options_.xfer != XferMechanism::kFile) {
-      *error = "the source refused the transfer mechanism";
-      return false;
-    }
-    QDir().mkpath(QString::fromStdString(options_.out_dir));
-  }
-  rc = link_.Enable(window_);
-  std::printf("snapgrab: enable: %s\n", ReturnCodeName(rc));
-  std::fflush(stdout);
-  if (!link_.enabled()) {
-    *error = "the source could not be enabled (condition " + std::to_string(link_.ConditionCode()) + ")";
+  if (options_.mode == HostMode::kAcquire) QDir().mkpath(QString::fromStdString(options_.out_dir));
+  if (!OpenAndEnableSource(link_, options_, dsm_path, window_, window_, &HostSession::OnNotification, this, error)) {
     return false;
   }
   window_->SetStatus(options_.mode == HostMode::kLauncher ? "The camera's window is open."
@@ -102,16 +74,20 @@ void HostSession::TransferNext() {
     transferring_ = false;
     return;
   }
-  QImage picture;
-  const bool ok = Receive(&picture);
-  char name[32];
-  std::snprintf(name, sizeof name, "image%03d", next_number_);
-  if (ok && !picture.isNull()) {
-    const QString path = QDir(QString::fromStdString(options_.out_dir)).filePath(QString(name) + ".png");
+  const QDir out(QString::fromStdString(options_.out_dir));
+  const QString name = QString::asprintf("image%03d", next_number_);
+  RgbPicture received;
+  bool ok = false;
+  const int remaining =
+      ReceiveAndEndTransfer(link_, options_.xfer, out.filePath(name + ".bmp").toStdString(), &received, &ok);
+  if (ok) {
+    const QImage picture =
+        QImage(received.rgb.data(), received.width, received.height, received.width * 3, QImage::Format_RGB888);
+    const QString path = out.filePath(name + ".png");
     if (picture.save(path, "PNG")) {
       ++next_number_;
       written_.push_back(path.toStdString());
-      window_->AddThumbnail(picture, QString(name));
+      window_->AddThumbnail(picture, name);
       std::printf("snapgrab: %s (%d x %d)\n", path.toUtf8().constData(), picture.width(), picture.height());
     } else {
       ++failed_;
@@ -119,13 +95,6 @@ void HostSession::TransferNext() {
     }
   } else {
     ++failed_;
-    std::fprintf(stderr, "snapgrab: a transfer failed (condition %u)\n", link_.ConditionCode());
-  }
-  int remaining = 0;
-  const TW_UINT16 rc = link_.EndXfer(&remaining);
-  if (rc != TWRC_SUCCESS) {
-    link_.ResetXfers();
-    remaining = 0;
   }
   window_->SetStatus(QString("%1 pictures received").arg(written_.size()));
   std::fflush(stdout);
@@ -140,27 +109,10 @@ void HostSession::TransferNext() {
   }
 }
 
-bool HostSession::Receive(QImage* picture) {
-  char name[32];
-  std::snprintf(name, sizeof name, "image%03d.bmp", next_number_);
-  const std::string bmp_path = QDir(QString::fromStdString(options_.out_dir)).filePath(name).toStdString();
-  RgbPicture received;
-  std::string error;
-  if (!ReceivePicture(link_, options_.xfer, bmp_path, &received, &error)) {
-    std::fprintf(stderr, "snapgrab: %s\n", error.c_str());
-    return false;
-  }
-  *picture = QImage(received.rgb.data(), received.width, received.height, received.width * 3, QImage::Format_RGB888).copy();
-  return true;
-}
-
 void HostSession::Close() {
   if (closed_) return;
   pump_.stop();
-  std::printf("snapgrab: disable: %s\n", ReturnCodeName(link_.Disable()));
-  std::printf("snapgrab: close source: %s\n", ReturnCodeName(link_.CloseSource()));
-  std::printf("snapgrab: close DSM: %s\n", ReturnCodeName(link_.CloseManager()));
-  std::fflush(stdout);
+  CloseSourceAndManager(link_);
   closed_ = true;
   window_->SetStatus(QString("The source is closed; %1 pictures received.").arg(written_.size()));
   if (on_closed) on_closed();

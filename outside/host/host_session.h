@@ -40,7 +40,6 @@ class HostSession {
   void Pump();
   void Handle(TW_UINT16 msg);
   void TransferNext();
-  bool Receive(QImage* picture);
   void Close();
 
   HostOptions options_;

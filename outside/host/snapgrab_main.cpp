@@ -62,19 +62,8 @@ void PrepareUnattendedAnswers(const HostOptions& options) {
 
 int main(int argc, char** argv) {
   HostOptions options;
+  if (int exit_code = 0; !ParseOrAnswerCommandLine(argc, argv, kPlatformNotes, options, &exit_code)) return exit_code;
   std::string error;
-  if (!ParseHostCommandLine(argc, argv, options, &error)) {
-    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage(kPlatformNotes).c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::printf("%s", HostUsage(kPlatformNotes).c_str());
-    return 0;
-  }
-  if (options.version) {
-    std::printf("snapgrab (snapsrc) %s\n", SNAPSRC_VERSION);
-    return 0;
-  }
   // One launcher per user: a second one only brings the first to the front.
   const bool single = options.mode == HostMode::kLauncher && !options.demo;
   const std::string launcher_socket = single ? LauncherSocketPath() : std::string();

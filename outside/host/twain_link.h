@@ -53,6 +53,7 @@ class TwainLink {
   int PendingCount();
   TW_UINT16 ConditionCode();
 
+  bool manager_open() const { return manager_open_; }
   bool source_open() const { return source_open_; }
   bool enabled() const { return enabled_; }
   // True while a call into the DSM or the source has not returned.

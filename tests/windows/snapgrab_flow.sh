@@ -16,6 +16,7 @@
 # Usage: snapgrab_flow.sh <linux bin> <windows build> <DSM file> <work folder>
 # Exits 77 (skipped) without the Linux build, Xvfb, xdotool or ffmpeg.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/session.sh"
 linux_bin=$1 build=$2 dsm=$3 work=$4
 bin=$build/bin
 wine_run=$build/wine-run
@@ -39,32 +40,7 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server of this run's own.
-display=
-for n in $(seq 150 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  if [ -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=$display
-
-# Starts simcam serving a camera in $1 with the options after it; sets port.
-start_camera() {
-  local dir=$1
-  shift
-  mkdir -p "$dir"
-  "$linux_bin/simcam" --devices "$dir" --tcp 0 "$@" >"$dir.log" 2>&1 &
-  pids+=($!)
-  port=
-  for _ in $(seq 300); do
-    port=$(sed -n 's/^simcam: and on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir.log")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "simcam did not start"; cat "$dir.log"; exit 1; }
-}
+start_xvfb "$work/xvfb.log"
 
 # A picture's pixels, whoever wrote the file.
 pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1; }
@@ -83,8 +59,8 @@ fail() {
 }
 
 # --- 1. The demo, once per mechanism, against the Linux snapgrab's pictures.
-start_camera "$work/camera"
-camera_port=$port
+start_simcam "$linux_bin/simcam" "$work/camera" "$work/camera.log"
+camera_port=$simcam_port
 mkdir -p "$work/linux-tmp"
 mkdir -m 700 "$work/runtime"
 TMPDIR="$work/linux-tmp" XDG_RUNTIME_DIR="$work/runtime" \
@@ -141,8 +117,9 @@ QT_QPA_PLATFORM=xcb "$linux_bin/click_catcher" >"$work/catcher.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q ready "$work/catcher.log" && break; sleep 0.1; done
 # Two photos and a clip of three frames.
-start_camera "$work/small-camera" --pictures none --photo 640x480 --photo 176x144 --clip 160x120,frames=3
-SNAPSRC_DEVICES=$port SNAPSRC_UNATTENDED="Z:$work/boxes.log" windows --acquire --out "Z:$work/pointer" \
+start_simcam "$linux_bin/simcam" "$work/small-camera" "$work/small-camera.log" \
+  --pictures none --photo 640x480 --photo 176x144 --clip 160x120,frames=3
+SNAPSRC_DEVICES=$simcam_port SNAPSRC_UNATTENDED="Z:$work/boxes.log" windows --acquire --out "Z:$work/pointer" \
   >"$work/pointer.log" 2>&1 &
 pids+=($!)
 

@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "host_window.h"
-#include "picture_receiver.h"
 #include "png_writer.h"
+#include "session_steps.h"
 
 namespace {
 
-std::string OutFile(const std::string& dir, const char* name) { return dir + "\\" + name; }
+std::string OutFile(const std::string& dir, const char* name, const char* suffix) {
+  return dir + "\\" + name + suffix;
+}
 
 }  // namespace
 
@@ -18,39 +20,10 @@ HostSession::HostSession(const HostOptions& options, HostWindow* window) : optio
 bool HostSession::Start(const std::string& dsm_path, std::string* error) {
   // The source notifies through the DSM it loads by this name; point it at
   // the one loaded here so the notifications reach this process's callback.
-  SetEnvironmentVariableA("SNAPSRC_DSM", dsm_path.c_str());
-  _putenv_s("SNAPSRC_DSM", dsm_path.c_str());
-  if (!link_.Load(dsm_path, error)) return false;
-  std::printf("snapgrab: DSM %s\n", dsm_path.c_str());
+  _putenv(("SNAPSRC_DSM=" + dsm_path).c_str());
+  if (options_.mode == HostMode::kAcquire) CreateDirectoryA(options_.out_dir.c_str(), nullptr);
   HWND parent = window_->hwnd();
-  TW_UINT16 rc = link_.OpenManager(&parent);
-  if (rc != TWRC_SUCCESS) {
-    *error = std::string("the DSM did not open: ") + ReturnCodeName(rc);
-    return false;
-  }
-  rc = link_.OpenSource(&HostSession::OnNotification, this);
-  if (rc != TWRC_SUCCESS) {
-    *error = "no source opened (condition " + std::to_string(link_.ConditionCode()) + ")";
-    return false;
-  }
-  const TW_IDENTITY& source = link_.source();
-  std::printf("snapgrab: source %s / %s, %s\n", source.Manufacturer, source.ProductName, source.Version.Info);
-  if (options_.mode == HostMode::kAcquire) {
-    rc = link_.SetXferMech(MechanismValue(options_.xfer));
-    std::printf("snapgrab: transfer mechanism %s: %s\n", XferMechanismName(options_.xfer), ReturnCodeName(rc));
-    // A source that does not list file transfers may still write files when
-    // asked with DAT_IMAGEFILEXFER: try them all the same.
-    if (rc != TWRC_SUCCESS && options_.xfer != XferMechanism::kFile) {
-      *error = "the source refused the transfer mechanism";
-      return false;
-    }
-    CreateDirectoryA(options_.out_dir.c_str(), nullptr);
-  }
-  rc = link_.Enable(parent);
-  std::printf("snapgrab: enable: %s\n", ReturnCodeName(rc));
-  std::fflush(stdout);
-  if (!link_.enabled()) {
-    *error = "the source could not be enabled (condition " + std::to_string(link_.ConditionCode()) + ")";
+  if (!OpenAndEnableSource(link_, options_, dsm_path, parent, parent, &HostSession::OnNotification, this, error)) {
     return false;
   }
   window_->SetStatus(options_.mode == HostMode::kLauncher ? "The camera's window is open."
@@ -108,10 +81,11 @@ void HostSession::TransferNext() {
   char name[32];
   std::snprintf(name, sizeof name, "image%03d", next_number_);
   RgbPicture picture;
-  std::string error;
-  const std::string bmp_path = OutFile(options_.out_dir, (std::string(name) + ".bmp").c_str());
-  if (ReceivePicture(link_, options_.xfer, bmp_path, &picture, &error)) {
-    const std::string path = OutFile(options_.out_dir, (std::string(name) + ".png").c_str());
+  bool received = false;
+  const int remaining = ReceiveAndEndTransfer(link_, options_.xfer, OutFile(options_.out_dir, name, ".bmp"), &picture,
+                                              &received);
+  if (received) {
+    const std::string path = OutFile(options_.out_dir, name, ".png");
     if (WritePngFile(path, picture)) {
       ++next_number_;
       written_.push_back(path);
@@ -123,12 +97,6 @@ void HostSession::TransferNext() {
     }
   } else {
     ++failed_;
-    std::fprintf(stderr, "snapgrab: a transfer failed: %s (condition %u)\n", error.c_str(), link_.ConditionCode());
-  }
-  int remaining = 0;
-  if (link_.EndXfer(&remaining) != TWRC_SUCCESS) {
-    link_.ResetXfers();
-    remaining = 0;
   }
   window_->SetStatus(std::to_string(written_.size()) + " pictures received");
   std::fflush(stdout);
@@ -142,10 +110,7 @@ void HostSession::TransferNext() {
 
 void HostSession::Close() {
   if (closed_) return;
-  if (link_.enabled()) std::printf("snapgrab: disable: %s\n", ReturnCodeName(link_.Disable()));
-  if (link_.source_open()) std::printf("snapgrab: close source: %s\n", ReturnCodeName(link_.CloseSource()));
-  std::printf("snapgrab: close DSM: %s\n", ReturnCodeName(link_.CloseManager()));
-  std::fflush(stdout);
+  CloseSourceAndManager(link_);
   closed_ = true;
   window_->SetStatus("The source is closed; " + std::to_string(written_.size()) + " pictures received.");
   if (on_closed) on_closed();

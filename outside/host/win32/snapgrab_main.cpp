@@ -59,19 +59,8 @@ bool RaiseRunningLauncher() {
 
 int main(int argc, char** argv) {
   HostOptions options;
+  if (int exit_code = 0; !ParseOrAnswerCommandLine(argc, argv, kPlatformNotes, options, &exit_code)) return exit_code;
   std::string error;
-  if (!ParseHostCommandLine(argc, argv, options, &error)) {
-    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage(kPlatformNotes).c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::printf("%s", HostUsage(kPlatformNotes).c_str());
-    return 0;
-  }
-  if (options.version) {
-    std::printf("snapgrab (snapsrc) %s\n", SNAPSRC_VERSION);
-    return 0;
-  }
   if (options.mode == HostMode::kLauncher && !options.demo && RaiseRunningLauncher()) {
     std::printf("snapgrab: the camera's window is open already; it has been brought to the front\n");
     return 0;
