@@ -4,17 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "resources/artwork_table.h"
-
-HBITMAP LoadArtBitmapFrom(HINSTANCE module, int id) {
-  return static_cast<HBITMAP>(
-      LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-}
-
-HCURSOR LoadHandCursorResource(HINSTANCE module) {
-  if (HCURSOR hand = LoadCursorA(module, MAKEINTRESOURCEA(kHandCursor))) return hand;
-  return LoadCursorA(nullptr, MAKEINTRESOURCEA(32649) /* IDC_HAND */);
-}
 
 bool SkinBitmapRectangles(HBITMAP skin, std::vector<RegionRect>* rects) {
   rects->clear();
@@ -78,30 +67,6 @@ HRGN MakeSkinRegion(const std::vector<RegionRect>& rects) {
     header->rcBound.bottom = std::max<LONG>(header->rcBound.bottom, r.bottom);
   }
   return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
-}
-
-void DrawStripFrame(HDC dc, HBITMAP strip, ButtonLook look, int width, int height) {
-  BITMAP bitmap{};
-  if (strip == nullptr || GetObjectA(strip, sizeof bitmap, &bitmap) == 0) {
-    static constexpr COLORREF kStandIn[] = {RGB(96, 96, 160), RGB(128, 128, 224), RGB(48, 48, 96), RGB(128, 128, 128)};
-    const HBRUSH brush = CreateSolidBrush(kStandIn[static_cast<int>(look)]);
-    const RECT all{0, 0, width, height};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    return;
-  }
-  const HDC source = CreateCompatibleDC(dc);
-  const HGDIOBJ previous = SelectObject(source, strip);
-  const int left = ButtonFrameLeft(bitmap.bmWidth, look);
-  if (bitmap.bmBitsPixel == 32) {
-    // Premultiplied alpha, as the art loader keeps it.
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, 0, 0, width, height, source, left, 0, width, height, blend);
-  } else {
-    BitBlt(dc, 0, 0, width, height, source, left, 0, SRCCOPY);
-  }
-  SelectObject(source, previous);
-  DeleteDC(source);
 }
 
 void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y) {

@@ -10,12 +10,12 @@
 
 #include "platform/memory.h"
 #include "resources/artwork_table.h"
-#include "ui/rules/button_frame.h"
 #include "ui/tooltip_text.h"
+#include "ui/win32/picture_button_win32.h"
+#include "ui/win32/resource_art.h"
 #include "ui/win32/skin_win32.h"
 #include "ui/win32/source_windows.h"
 #include "ui/win32/tooltips_win32.h"
-#include "ui/win32/wide_text_win32.h"
 
 namespace {
 
@@ -71,28 +71,6 @@ void DrawThumbnail(HDC dc, const void* block, const RECT& cell) {
                     static_cast<UINT>(height), lock.bytes() + sizeof header, &info, DIB_RGB_COLORS);
 }
 
-// The template of a caption-less, frameless pop-up without controls: the
-// window when SNAPSRC.DS carries no template 101 for its language; the
-// controls then come from the control table.
-struct EmptyPopupTemplate {
-  DLGTEMPLATE dialog;
-  WORD menu = 0;
-  WORD window_class = 0;
-  WORD title = 0;
-};
-
-const DLGTEMPLATE* EmptyPopup() {
-  alignas(4) static EmptyPopupTemplate popup{{WS_POPUP | WS_CLIPCHILDREN, WS_EX_APPWINDOW, 0, 0, 0, 0, 0}};
-  return &popup.dialog;
-}
-
-// The labels' text in the size of the template's font, for a window whose
-// template brought no font.
-HFONT MakeLabelFont() {
-  return CreateFontW(-kDialogFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-}
-
 }  // namespace
 
 SkinnedWindowWin32* SkinnedWindowWin32::Create(HINSTANCE instance, HWND owner, bool launcher_mode,
@@ -100,13 +78,7 @@ SkinnedWindowWin32* SkinnedWindowWin32::Create(HINSTANCE instance, HWND owner, b
   auto* window = new SkinnedWindowWin32(instance, launcher_mode, language_offset);
   const int id = kMainWindowTemplate + language_offset;
   const auto param = reinterpret_cast<LPARAM>(window);
-  HWND made = nullptr;
-  if (FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5) /* RT_DIALOG */) != nullptr) {
-    made = CreateDialogParamA(instance, MAKEINTRESOURCEA(id), owner, DialogProc, param);
-  } else {
-    made = CreateDialogIndirectParamA(instance, EmptyPopup(), owner, DialogProc, param);
-  }
-  if (made != nullptr) return window;
+  if (CreateDialogParamA(instance, MAKEINTRESOURCEA(id), owner, DialogProc, param) != nullptr) return window;
   // A window made and destroyed during the dialog's creation took its object along.
   if (IsLive(window)) delete window;
   return nullptr;
@@ -235,11 +207,11 @@ void SkinnedWindowWin32::Start() {
 }
 
 void SkinnedWindowWin32::LoadSkin() {
-  hand_ = LoadHandCursorResource(instance_);
-  clip_marker_ = LoadArtBitmapFrom(instance_, kClipMarker);
-  pattern_ = LoadArtBitmapFrom(instance_, kPatternBitmap);
+  hand_ = LoadHandCursor();
+  clip_marker_ = LoadArtBitmap(kClipMarker);
+  pattern_ = LoadArtBitmap(kPatternBitmap);
   if (pattern_ != nullptr) pattern_brush_ = CreatePatternBrush(pattern_);
-  skin_ = LoadArtBitmapFrom(instance_, kSkinBitmap);
+  skin_ = LoadArtBitmap(kSkinBitmap);
   const ArtworkEntry& entry = *FindArtwork(kSkinBitmap);
   skin_width_ = entry.width;
   skin_height_ = entry.height;
@@ -257,13 +229,11 @@ void SkinnedWindowWin32::LoadSkin() {
 }
 
 void SkinnedWindowWin32::BuildControls() {
-  // The template's font for the labels, or the system's own size when it has none.
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0));
-  if (font == nullptr) font = label_font_ = MakeLabelFont();
   // In the order of the window's start: cells, then buttons, then labels.
   for (const DialogControl& c : kMainWindowControls) {
-    HWND control = GetDlgItem(hwnd_, c.id);
-    if (control == nullptr) control = MakeControl(c);
+    // The template brings the controls; the table places them in pixels, in
+    // every language's font.
+    const HWND control = GetDlgItem(hwnd_, c.id);
     if (control == nullptr) continue;
     SetWindowPos(control, nullptr, c.rect.left, c.rect.top, c.rect.width, c.rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -272,33 +242,10 @@ void SkinnedWindowWin32::BuildControls() {
     if (IsPictureButtonId(c.id)) {
       const auto i = static_cast<std::size_t>(c.id - kFirstPictureButtonId);
       buttons_[i] = control;
-      button_strips_[i] = LoadArtBitmapFrom(instance_, c.bitmap);
+      button_strips_[i] = LoadArtBitmap(c.bitmap);
     }
-    if (c.kind == ControlKind::kLabel) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (c.hover_tracked) hover_->Track(control);
   }
-}
-
-HWND SkinnedWindowWin32::MakeControl(const DialogControl& c) {
-  const wchar_t* window_class = L"STATIC";
-  DWORD style = WS_CHILD | WS_VISIBLE;
-  switch (c.kind) {
-    case ControlKind::kCell:
-      style |= SS_OWNERDRAW | SS_NOTIFY;
-      break;
-    case ControlKind::kPictureButton:
-      window_class = L"BUTTON";
-      style |= BS_OWNERDRAW;
-      break;
-    case ControlKind::kLabel:
-      style |= SS_LEFT | SS_CENTERIMAGE;
-      break;
-    default:
-      return nullptr;
-  }
-  return CreateWindowExW(0, window_class, WideText(ControlText(c, language_offset_)).c_str(), style, c.rect.left,
-                         c.rect.top, c.rect.width, c.rect.height, hwnd_,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_, nullptr);
 }
 
 void SkinnedWindowWin32::SendCommand(Command command, int control) {
@@ -387,17 +334,16 @@ bool SkinnedWindowWin32::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 void SkinnedWindowWin32::DrawPictureButton(const DRAWITEMSTRUCT& item) {
-  const auto i = static_cast<std::size_t>(item.CtlID - kFirstPictureButtonId);
-  const RECT& area = item.rcItem;
-  const int w = area.right - area.left;
-  const int h = area.bottom - area.top;
-  // The skin shows through a round button's corners.
+  const HBITMAP strip = button_strips_[static_cast<std::size_t>(item.CtlID - kFirstPictureButtonId)];
+  const bool hovered = hover_ && hover_->IsHovered(item.hwndItem);
+  if (::DrawPictureButton(item, strip, StripButtonKind::kPicture, hovered)) return;
+  // Without its picture the button shows the skin beneath it.
   POINT origin{0, 0};
   MapWindowPoints(item.hwndItem, hwnd_, &origin, 1);
-  if (skin_dc_ != nullptr) BitBlt(item.hDC, 0, 0, w, h, skin_dc_, origin.x, origin.y, SRCCOPY);
-  const ButtonLook look = ChooseButtonLook((item.itemState & ODS_SELECTED) != 0, (item.itemState & ODS_DISABLED) != 0,
-                                           hover_ && hover_->IsHovered(item.hwndItem));
-  DrawStripFrame(item.hDC, button_strips_[i], look, w, h);
+  if (skin_dc_ != nullptr) {
+    BitBlt(item.hDC, 0, 0, item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top, skin_dc_,
+           origin.x, origin.y, SRCCOPY);
+  }
 }
 
 void SkinnedWindowWin32::DrawCell(const DRAWITEMSTRUCT& item) {
@@ -461,15 +407,13 @@ void SkinnedWindowWin32::ReleaseResources() {
   skin_dc_ = nullptr;
   skin_dc_previous_ = nullptr;
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(skin_), static_cast<HGDIOBJ>(clip_marker_),
-                         static_cast<HGDIOBJ>(pattern_), static_cast<HGDIOBJ>(pattern_brush_),
-                         static_cast<HGDIOBJ>(label_font_)}) {
+                         static_cast<HGDIOBJ>(pattern_), static_cast<HGDIOBJ>(pattern_brush_)}) {
     if (object != nullptr) DeleteObject(object);
   }
   skin_ = nullptr;
   clip_marker_ = nullptr;
   pattern_ = nullptr;
   pattern_brush_ = nullptr;
-  label_font_ = nullptr;
   for (HBITMAP& strip : button_strips_) {
     if (strip != nullptr) DeleteObject(strip);
     strip = nullptr;

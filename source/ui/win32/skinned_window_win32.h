@@ -1,7 +1,7 @@
 // The source's main window on Windows: a caption-less modeless dialog from
 // template 101 (+ the language offset) cut to its skin by a window region,
 // with nine owner-drawn thumbnail cells, eight owner-drawn picture buttons and
-// four labels placed from the main window's control table. A thin shell like
+// four labels, placed in pixels from the main window's control table. A thin shell like
 // the Qt one: what its commands do lives in the MainWindowCommands it owns by
 // value, as do its drag and hover rules; it draws, turns messages into
 // commands and owns its GDI objects.
@@ -75,7 +75,6 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   void Start();
   void LoadSkin();
   void BuildControls();
-  HWND MakeControl(const DialogControl& control);
   void OnCommand(WPARAM wparam, LPARAM lparam);
   bool OnDrawItem(const DRAWITEMSTRUCT& item);
   void DrawPictureButton(const DRAWITEMSTRUCT& item);
@@ -103,7 +102,6 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   HBRUSH pattern_brush_ = nullptr;
   HBITMAP clip_marker_ = nullptr;
   HCURSOR hand_ = nullptr;
-  HFONT label_font_ = nullptr;  // only when the template brought none
   std::array<HBITMAP, kPictureButtonCount> button_strips_{};
   std::array<HWND, kPictureButtonCount> buttons_{};
   std::array<HWND, kCellCount> cells_{};
