@@ -47,3 +47,5 @@ int SourceWindowsOfThisThread(HWND* windows, int capacity) {
   }
   return count;
 }
+
+void ResetSourceWindows() { source_windows.clear(); }

@@ -6,7 +6,9 @@
 #include "platform/save_dialog.h"
 #include "platform/wait_cursor.h"
 #include "platform/win32/message_box_win32.h"
+#include "platform/main_window_port.h"
 #include "twain/source_error.h"
+#include "ui/win32/main_window_win32.h"
 #include "ui/rules/camera_messages.h"
 #include "ui/win32/beep_win32.h"
 #include "ui/win32/progress_dialog_win32.h"
@@ -26,4 +28,5 @@ void InstallWin32UiServices() {
   InstallSaveDialogUi(Win32SaveDialog());
   InstallWaitCursorUi(Win32WaitCursor());
   InstallBeepSound(Win32BeepSound());
+  InstallMainWindowPort(Win32MainWindow());
 }

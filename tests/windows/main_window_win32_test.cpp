@@ -1,0 +1,297 @@
+// The main window of the Windows SNAPSRC.DS, in-process as a Windows host
+// uses it: enabled through DS_Entry, its messages handed over with
+// MSG_PROCESSEVENT, its buttons and cells clicked by their ids, against the
+// Linux build's simcam serving twelve pictures (a clip first) on a loopback
+// port (with_simcam.sh), and the host's side through the built DSM.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/control_ids.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+
+namespace {
+
+// Files and folders left in `dir`, for a failure's message.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& name : names) all += name + " ";
+  return all;
+}
+
+// The source's main window: the dialog of this thread holding the download button.
+BOOL CALLBACK FindMain(HWND window, LPARAM found) {
+  if (IsWindowVisible(window) && GetDlgItem(window, kDownloadButtonId) != nullptr) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND SourceMainWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindMain, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+struct TooltipSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindTooltips(HWND window, LPARAM search_param) {
+  auto* search = reinterpret_cast<TooltipSearch*>(search_param);
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (GetWindow(window, GW_OWNER) == search->owner && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) search->found = window;
+  return search->found == nullptr;
+}
+
+class Win32MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* camera = std::getenv("SNAPSRC_DEVICES");
+    if (camera == nullptr || *camera == '\0') GTEST_SKIP() << "no camera: run through with_simcam.sh";
+    host_ = std::make_unique<TestHost>();  // its own folder outside the source's
+    tmp_ = dir_.File("tmp");
+    ASSERT_TRUE(CreateDirectoryA(tmp_.c_str(), nullptr));
+    // The picture store goes into the user's temporary folder.
+    env_.Set("TMP", tmp_);
+    env_.Set("TEMP", tmp_);
+    env_.Set("SNAPSRC_REGISTRY", dir_.File("none.reg"));
+    ASSERT_EQ(host_->Open(), TWRC_SUCCESS);
+  }
+
+  void TearDown() override {
+    host_.reset();
+    Pump();
+  }
+
+  void Enable(HWND parent = nullptr) {
+    ASSERT_EQ(host_->Enable(true, parent), TWRC_SUCCESS);
+    window_ = SourceMainWindow();
+    ASSERT_NE(window_, nullptr);
+  }
+
+  // The host's message loop: every message is offered to the source first.
+  // Returns how many the source took.
+  int Pump() {
+    int taken = 0;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TW_EVENT event{&message, MSG_NULL};
+      if (host_ != nullptr && host_->Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) {
+        ++taken;
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    return taken;
+  }
+
+  HWND Control(int id) { return GetDlgItem(window_, id); }
+  bool Enabled(int id) { return Control(id) != nullptr && IsWindowEnabled(Control(id)); }
+  std::string Text(int id) {
+    char text[64] = {};
+    GetDlgItemTextA(window_, id, text, sizeof text);
+    return text;
+  }
+
+  // A click as the control reports it; nothing for a disabled control, as
+  // for a person.
+  void Click(int id) {
+    const HWND control = Control(id);
+    ASSERT_NE(control, nullptr) << id;
+    if (!IsWindowEnabled(control)) return;
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(control));
+  }
+
+  bool Notified(TW_UINT16 msg) {
+    const auto& n = TestHost::Notifications();
+    return std::find(n.begin(), n.end(), msg) != n.end();
+  }
+
+  // One native transfer and its end; the pending count after it.
+  int TransferOne() {
+    TW_HANDLE image = nullptr;
+    EXPECT_EQ(host_->Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_XFERDONE);
+    EXPECT_NE(image, nullptr);
+    if (image != nullptr) GlobalFree(image);
+    TW_PENDINGXFERS pending{};
+    EXPECT_EQ(host_->Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    return pending.Count;
+  }
+
+  // The tip the tooltip window would show for control `id`.
+  std::wstring Tip(int id) {
+    NMTTDISPINFOW request{};
+    request.hdr.hwndFrom = FindWindowTooltips();
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(Control(id));
+    request.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(window_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+    return request.lpszText != nullptr ? request.lpszText : L"";
+  }
+
+  HWND FindWindowTooltips() {
+    TooltipSearch search{window_, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindTooltips, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  TempDir dir_;
+  ScopedEnvironment env_;
+  std::string tmp_;
+  std::unique_ptr<TestHost> host_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(Win32MainWindow, DownloadPagesSelectionAndATransferOfTwo) {
+  Enable();
+  EXPECT_EQ(Text(kPageCounterId), "00/00");
+  EXPECT_FALSE(Enabled(kTransferButtonId));
+  EXPECT_EQ(Listing(tmp_).size(), 1u) << "the picture store";
+
+  Click(kDownloadButtonId);
+  EXPECT_EQ(Text(kPageCounterId), "01/02");
+  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
+  for (int id : {120, 121, 122, 123, 124, 125, 126, 127, 110, 118}) EXPECT_TRUE(Enabled(id)) << id;
+
+  Click(kNextPageButtonId);
+  EXPECT_EQ(Text(kPageCounterId), "02/02");
+  EXPECT_TRUE(Enabled(112));
+  EXPECT_FALSE(Enabled(113));  // items 9..11 only
+
+  Click(kSelectAllButtonId);
+  EXPECT_EQ(Text(kSelectionCounterId), "00/12");
+  EXPECT_FALSE(Enabled(kTransferButtonId));
+  EXPECT_FALSE(Enabled(kSaveButtonId));
+
+  Click(110);
+  Click(112);
+  EXPECT_EQ(Text(kSelectionCounterId), "02/12");
+  ASSERT_TRUE(Enabled(kTransferButtonId));
+
+  TestHost::Notifications().clear();
+  Click(kTransferButtonId);
+  EXPECT_TRUE(Notified(MSG_XFERREADY));
+  EXPECT_FALSE(Enabled(kTransferButtonId));
+  EXPECT_FALSE(Enabled(kSaveButtonId));
+  EXPECT_EQ(TransferOne(), 1);
+  EXPECT_FALSE(Notified(MSG_CLOSEDSREQ));
+  EXPECT_EQ(TransferOne(), 0);
+  EXPECT_TRUE(Notified(MSG_CLOSEDSREQ));
+  // Asking to close is all the window does: it stays until the host disables.
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  Pump();
+  EXPECT_FALSE(IsWindow(window_));
+  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
+}
+
+TEST_F(Win32MainWindow, ATransferOfOnlyAClipAsksToCloseAtOnce) {
+  Enable();
+  Click(kDownloadButtonId);
+  Click(kSelectAllButtonId);
+  Click(110);  // the clip
+  EXPECT_EQ(Text(kSelectionCounterId), "01/12");
+  TestHost::Notifications().clear();
+  Click(kTransferButtonId);
+  EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
+}
+
+// The parent's class is compared without regard to case; the download is
+// posted, so it starts once the host's loop hands the source its messages.
+TEST_F(Win32MainWindow, LauncherModeDownloadsByItselfAndNeverOffersTheTransfer) {
+  WNDCLASSA launcher_class{};
+  launcher_class.lpfnWndProc = DefWindowProcA;
+  launcher_class.hInstance = GetModuleHandleA(nullptr);
+  launcher_class.lpszClassName = "SnapGrabWndClass";
+  RegisterClassA(&launcher_class);
+  const HWND launcher = CreateWindowExA(0, "SnapGrabWndClass", "launcher", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(launcher, nullptr);
+  Enable(launcher);
+  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
+  EXPECT_GT(Pump(), 0);
+  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
+  EXPECT_FALSE(Enabled(kTransferButtonId));
+  EXPECT_TRUE(Enabled(kSaveButtonId));
+  Click(kSelectAllButtonId);
+  Click(111);
+  EXPECT_EQ(Text(kSelectionCounterId), "01/12");
+  EXPECT_FALSE(Enabled(kTransferButtonId));
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  Pump();
+  DestroyWindow(launcher);
+}
+
+// The source takes its own windows' messages and leaves the host's alone;
+// Escape, the close button and a close request all only ask the host to close.
+TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHost) {
+  const HWND host_window = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                           GetModuleHandleA(nullptr), nullptr);
+  Enable();
+  auto offer = [&](HWND to, UINT message, WPARAM wparam) {
+    MSG msg{to, message, wparam, 0, 0, {0, 0}};
+    TW_EVENT event{&msg, 0x1234};
+    const TW_UINT16 rc = host_->Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+    if (rc == TWRC_DSEVENT) {
+      EXPECT_EQ(event.TWMessage, MSG_NULL);
+    }
+    return rc;
+  };
+  EXPECT_EQ(offer(host_window, WM_NULL, 0), TWRC_NOTDSEVENT);
+  EXPECT_EQ(offer(nullptr, WM_NULL, 0), TWRC_NOTDSEVENT);
+  EXPECT_EQ(offer(window_, WM_NULL, 0), TWRC_DSEVENT);
+  EXPECT_EQ(offer(Control(kDownloadButtonId), WM_NULL, 0), TWRC_DSEVENT);
+
+  auto requests = [] {
+    const auto& n = TestHost::Notifications();
+    return static_cast<int>(std::count(n.begin(), n.end(), MSG_CLOSEDSREQ));
+  };
+  TestHost::Notifications().clear();
+  EXPECT_EQ(offer(Control(kCloseButtonId), WM_KEYDOWN, VK_ESCAPE), TWRC_DSEVENT);
+  EXPECT_EQ(requests(), 1);
+  Click(kCloseButtonId);
+  EXPECT_EQ(requests(), 2);
+  SendMessageA(window_, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(requests(), 3);
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_EQ(SourceMainWindow(), window_);
+  DestroyWindow(host_window);
+}
+
+TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
+  Enable();
+  EXPECT_EQ(Tip(kDownloadButtonId), L"Download photos");
+  EXPECT_EQ(Tip(kSaveButtonId), L"Save photos");
+  EXPECT_EQ(Tip(110), L"");  // an empty cell
+  Click(kDownloadButtonId);
+  EXPECT_EQ(Tip(110), L"AVI-1\r\n160x120 24bits");
+  EXPECT_EQ(Tip(111), L"Photo-1\r\n160x120 24bits");
+  EXPECT_EQ(Tip(kPagesLabelId), L"");
+}
+
+}  // namespace
