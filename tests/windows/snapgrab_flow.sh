@@ -75,10 +75,6 @@ for xfer in native memory file; do
   started=$(date +%s)
   SNAPSRC_DEVICES=$camera_port windows --demo --xfer "$xfer" --out "Z:$out" >"$out.log" 2>&1 || true
   seconds=$(( $(date +%s) - started ))
-  if grep -q "MSG_ENABLEDS.  Low Memory" "$out/message-boxes.log" 2>/dev/null; then
-    echo "skipped: this SNAPSRC.DS has no window yet (MSG_ENABLEDS fails)"
-    exit 77
-  fi
   grep -q "demo: every step did what it should" "$out.log" || { cat "$out.log"; fail "$xfer: the demo"; }
   same=0
   for picture in "${linux_pictures[@]}"; do
