@@ -25,6 +25,7 @@ for need in "$linux_bin/simcam" /usr/bin/Xvfb /usr/bin/xdotool /usr/bin/ffmpeg /
 done
 rm -rf "$work"
 mkdir -p "$work/locales" "$out"
+rm -f "$out"/window-*.png "$out"/tooltip-cell-*.png "$out"/viewer-*.png "$out"/adjustment-dialog-*.png
 pids=()
 cleanup() {
   SNAPSRC_WINE_WINDOWS=x11 "$wine_run" --stop || true
@@ -51,12 +52,26 @@ while read -r kind id l t w h; do
 done <"$work/layout.txt"
 
 # The screen's pixels of a rectangle.
-grab() { ffmpeg -v error -f x11grab -video_size "$3x$4" -i "$DISPLAY+$1,$2" -frames:v 1 -y "$5"; }
+grab() { ffmpeg -v error -f x11grab -draw_mouse 0 -video_size "$3x$4" -i "$DISPLAY+$1,$2" -frames:v 1 -y "$5"; }
 grab_window() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$2"
 }
 visible_windows() { xdotool search --onlyvisible --classname snapgrab 2>/dev/null || true; }
+# The window that came up since `before` (a list of ids), leaving tips aside.
+grab_new_window() {
+  local id
+  for id in $(comm -13 <(echo "$1") <(visible_windows | sort)); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if [ "$WIDTH" -ge 100 ] && [ "$HEIGHT" -ge 80 ]; then
+      grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$2"
+      return 0
+    fi
+  done
+  echo "window_previews: no window for $(basename "$2")"
+}
+# Raw picture stores in the prefix: a run that was stopped leaves its own.
+stores() { find "$build/wineprefix-x11/drive_c" -type d -regextype egrep -regex '.*/[0-9]{8}\.[0-9]{3}' 2>/dev/null; }
 point_at() {
   read -r l t w h <<<"${rect[$1]}"
   xdotool mousemove --sync $((left + l + w / 2)) $((top + t + h / 2))
@@ -67,6 +82,7 @@ click_control() {
 }
 
 status=0
+stores | xargs -r rm -rf
 for language in en zh_TW zh_CN; do
   case $language in
     en) lang=C.UTF-8 ;;
@@ -97,7 +113,7 @@ for language in en zh_TW zh_CN; do
   sleep 1
   grab_window "$main" "$out/window-fresh-$language.png"
   click_control 120
-  for _ in $(seq 600); do [ "$(find "$build/wineprefix-x11/drive_c" -name '*.bar' 2>/dev/null | wc -l)" -ge 14 ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(stores | xargs -r -I{} find {} -name '*.bar' | wc -l)" -ge 14 ] && break; sleep 0.1; done
   sleep 3
   for cell in 112 114 116; do click_control $cell; done
   point_at 123
@@ -113,13 +129,16 @@ for language in en zh_TW zh_CN; do
   click_control 121
   before=$(visible_windows | sort)
   click_control 110 3  # a right click opens the viewer
+  xdotool mousemove 0 0
   sleep 1.5
-  for id in $(comm -13 <(echo "$before") <(visible_windows | sort)); do grab_window "$id" "$out/viewer-$language.png"; done
+  grab_new_window "$before" "$out/viewer-$language.png"
   before=$(visible_windows | sort)
   click_control 126  # edit image: the adjustment dialog
+  xdotool mousemove 0 0
   sleep 1.5
-  for id in $(comm -13 <(echo "$before") <(visible_windows | sort)); do grab_window "$id" "$out/adjustment-dialog-$language.png"; done
+  grab_new_window "$before" "$out/adjustment-dialog-$language.png"
   SNAPSRC_WINE_WINDOWS=x11 "$wine_run" --stop
+  stores | xargs -r rm -rf
   sleep 0.5
 done
 ls "$out"
