@@ -89,6 +89,9 @@ for xfer in native memory file; do
   [ "$received" -eq "${#linux_pictures[@]}" ] || fail "$xfer: $received pictures, not ${#linux_pictures[@]}"
   [ -z "$(find "$out" -maxdepth 1 -name '*.bmp')" ] || fail "$xfer: a file transfer's BMP was left behind"
   diff -r "$work/linux/saved" "$out/saved" >/dev/null || fail "$xfer: the saved files differ from the Linux source's"
+  # The messages the person met (and the beeps), as the Linux source gave them.
+  diff <(tr -d '\r' <"$out/message-boxes.log") "$work/linux/message-boxes.log" ||
+    fail "$xfer: the source's messages differ from the Linux source's"
   saved=$(find "$out/saved" -type f | wc -l)
   shots=$(find "$out/window" -name '*.png' | wc -l)
   [ "$shots" -eq "$(find "$work/linux/window" -name '*.png' | wc -l)" ] || fail "$xfer: $shots pictures of the window"
