@@ -17,10 +17,10 @@
 # Exits 77 (skipped) without the Linux build, Xvfb, xdotool or ffmpeg.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/session.sh"
+source "$(dirname "$0")/source_window.sh"
 linux_bin=$1 build=$2 dsm=$3 work=$4
 bin=$build/bin
 wine_run=$build/wine-run
-prefix=$build/wineprefix-x11
 
 for need in "$linux_bin/simcam" "$linux_bin/snapgrab" "$linux_bin/click_catcher" /usr/bin/Xvfb /usr/bin/xdotool \
   /usr/bin/ffmpeg; do
@@ -32,12 +32,7 @@ mkdir -p "$work"
 # The demos answer the source's dialogs themselves, into their own folders.
 unset SNAPSRC_UNATTENDED SNAPSRC_SAVE_AS
 pids=()
-cleanup() {
-  SNAPSRC_WINE_WINDOWS=x11 "$wine_run" --stop || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+trap stop_session EXIT
 
 # An X server of this run's own.
 start_xvfb "$work/xvfb.log"
@@ -46,7 +41,7 @@ start_xvfb "$work/xvfb.log"
 pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1; }
 
 # Raw picture stores the source left in the prefix's temporary folders.
-left_stores() { find "$prefix/drive_c" -type d -regextype egrep -regex '.*/[0-9]{8}\.[0-9]{3}' 2>/dev/null | wc -l; }
+left_stores() { prefix_stores | wc -l; }
 
 windows() {
   SNAPSRC_WINE_WINDOWS=x11 TWAINDSM_SOURCE="Z:$bin/SNAPSRC.DS" "$wine_run" "$bin/snapgrab.exe" --dsm "Z:$bin/$dsm" "$@"
@@ -122,42 +117,18 @@ SNAPSRC_DEVICES=$simcam_port SNAPSRC_UNATTENDED="Z:$work/boxes.log" windows --ac
   >"$work/pointer.log" 2>&1 &
 pids+=($!)
 
-# Where the controls are, from the tables the window is built from.
-SNAPSRC_WINE_WINDOWS=x11 "$wine_run" "$bin/main_window_layout.exe" | tr -d '\r' >"$work/layout.txt"
-read -r _ width height < <(grep '^window' "$work/layout.txt")
-declare -A rect
-while read -r kind id l t w h; do
-  [ "$kind" = control ] && rect[$id]="$l $t $w $h"
-done <"$work/layout.txt"
-
-left= top=
-for _ in $(seq 300); do
-  for id in $(xdotool search --onlyvisible --classname snapgrab 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    if [ "$WIDTH" = "$width" ] && [ "$HEIGHT" = "$height" ]; then left=$X top=$Y; fi
-  done
-  [ -n "$left" ] && break
-  sleep 0.1
-done
-if [ -z "$left" ]; then
-  fail "the source's window ($width x $height) did not show on the X server"
+read_layout "$work/layout.txt"
+if ! find_source_window; then
+  fail "the source's window ($window_width x $window_height) did not show on the X server"
   exit 1
 fi
-click() {
-  xdotool mousemove --sync "$1" "$2"
-  xdotool click 1
-}
-click_control() {
-  read -r l t w h <<<"${rect[$1]}"
-  click $((left + l + w / 2)) $((top + t + h / 2))
-}
 
 click $((left + 2)) $((top + 2))
 for _ in $(seq 100); do grep -q "press $((left + 2)) $((top + 2))" "$work/catcher.log" && break; sleep 0.1; done
 grep -q "press $((left + 2)) $((top + 2))" "$work/catcher.log" ||
   fail "a press in the window's transparent corner did not reach the window below"
 click_control 120  # download
-for _ in $(seq 600); do [ "$(find "$prefix/drive_c" -name '*.bar' 2>/dev/null | wc -l)" -ge 5 ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ "$(stored_pictures)" -ge 5 ] && break; sleep 0.1; done
 sleep 3  # the cells are enabled once the download has let the camera go
 click_control 110  # the first cell: the first photo is left out
 click_control 123  # transfer
