@@ -8,11 +8,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "resources/control_ids.h"
+#include "resources/skin_region.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -67,9 +70,104 @@ BOOL CALLBACK FindTooltips(HWND window, LPARAM search_param) {
   return search->found == nullptr;
 }
 
+// The rule's rectangles of the skin the resources were made from, read
+// straight from its file.
+std::vector<RegionRect> SkinRuleRectangles() {
+  std::vector<RegionRect> rects;
+  const auto skin = static_cast<HBITMAP>(LoadImageA(nullptr, SNAPSRC_SOURCE_DIR "/source/resources/art/skin.bmp",
+                                                    IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  DIBSECTION dib{};
+  if (skin == nullptr || GetObjectA(skin, sizeof dib, &dib) != sizeof dib) {
+    ADD_FAILURE() << "cannot read skin.bmp";
+    return rects;
+  }
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = SelectObject(dc, skin);
+  RGBQUAD table[256] = {};
+  const UINT colours = GetDIBColorTable(dc, 0, 256, table);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  // Top row first, whichever way the file stores them.
+  const int width = dib.dsBm.bmWidth;
+  const int height = dib.dsBm.bmHeight;
+  const std::size_t stride = static_cast<std::size_t>(dib.dsBm.bmWidthBytes);
+  const auto* bits = static_cast<const uint8_t*>(dib.dsBm.bmBits);
+  std::vector<uint8_t> rows(stride * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const int from = dib.dsBmih.biHeight > 0 ? height - 1 - y : y;
+    std::copy_n(bits + stride * static_cast<std::size_t>(from), stride, rows.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)));
+  }
+  std::vector<uint32_t> palette(colours);
+  for (UINT i = 0; i < colours; ++i) std::memcpy(&palette[i], &table[i], sizeof palette[i]);
+  SkinPixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.bits_per_pixel = dib.dsBm.bmBitsPixel;
+  pixels.rows = rows.data();
+  pixels.stride = stride;
+  pixels.colour_table = palette.data();
+  pixels.colour_count = palette.size();
+  EXPECT_TRUE(BuildSkinRectangles(pixels, &rects));
+  DeleteObject(skin);
+  return rects;
+}
+
+// The window's region as one-pixel-high runs, row by row, left to right:
+// the system keeps a region in bands of its own making.
+std::vector<RegionRect> WindowRegionRuns(HWND window) {
+  std::vector<RegionRect> runs;
+  const HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(window, region) == ERROR) {
+    DeleteObject(region);
+    return runs;
+  }
+  std::vector<uint8_t> data(GetRegionData(region, 0, nullptr));
+  GetRegionData(region, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+  DeleteObject(region);
+  const auto* header = reinterpret_cast<const RGNDATAHEADER*>(data.data());
+  const auto* rect = reinterpret_cast<const RECT*>(data.data() + header->dwSize);
+  for (DWORD i = 0; i < header->nCount; ++i, ++rect) {
+    for (LONG y = rect->top; y < rect->bottom; ++y) runs.push_back({rect->left, y, rect->right, y + 1});
+  }
+  std::sort(runs.begin(), runs.end(), [](const RegionRect& a, const RegionRect& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  // Touching pieces of one run, however the bands were cut.
+  std::vector<RegionRect> merged;
+  for (const RegionRect& r : runs) {
+    if (!merged.empty() && merged.back().top == r.top && merged.back().right == r.left) {
+      merged.back().right = r.right;
+    } else {
+      merged.push_back(r);
+    }
+  }
+  return merged;
+}
+
+class Win32MainWindow;
+// The test that runs, for the timer callbacks a host runs inside the pump.
+Win32MainWindow* current_test = nullptr;
+
 class Win32MainWindow : public ::testing::Test {
+ public:
+  // What a host does from inside the download's pump, on a timer of the
+  // source's window (the pump serves the source's windows only).
+  static void CALLBACK CloseAndDisable(HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    current_test->Click(kCloseButtonId);
+    EXPECT_TRUE(current_test->Notified(MSG_CLOSEDSREQ));
+    EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
+    ++current_test->disables_;
+  }
+  static void CALLBACK DisableAndEnableAgain(HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
+    current_test->Enable();
+  }
+
  protected:
   void SetUp() override {
+    current_test = this;
     const char* camera = std::getenv("SNAPSRC_DEVICES");
     if (camera == nullptr || *camera == '\0') GTEST_SKIP() << "no camera: run through with_simcam.sh";
     host_ = std::make_unique<TestHost>();  // its own folder outside the source's
@@ -85,6 +183,7 @@ class Win32MainWindow : public ::testing::Test {
   void TearDown() override {
     host_.reset();
     Pump();
+    current_test = nullptr;
   }
 
   void Enable(HWND parent = nullptr) {
@@ -164,6 +263,7 @@ class Win32MainWindow : public ::testing::Test {
   std::string tmp_;
   std::unique_ptr<TestHost> host_;
   HWND window_ = nullptr;
+  int disables_ = 0;
 };
 
 TEST_F(Win32MainWindow, DownloadPagesSelectionAndATransferOfTwo) {
@@ -281,6 +381,67 @@ TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHo
   EXPECT_TRUE(IsWindowVisible(window_));
   EXPECT_EQ(SourceMainWindow(), window_);
   DestroyWindow(host_window);
+}
+
+// The region is the rule's rectangles of the skin, pixel for pixel.
+TEST_F(Win32MainWindow, TheWindowIsCutToTheSkinsShape) {
+  Enable();
+  const std::vector<RegionRect> expected = SkinRuleRectangles();
+  ASSERT_GT(expected.size(), 349u);
+  EXPECT_EQ(WindowRegionRuns(window_), expected);
+  RECT size;
+  GetWindowRect(window_, &size);
+  EXPECT_EQ(size.right - size.left, 471);
+  EXPECT_EQ(size.bottom - size.top, 349);
+}
+
+// The user closes the window while the download pumps its messages, and the
+// host disables the source at once, from inside that pump: the download
+// stops at its next picture, and the window, the store and the table go only
+// once the command has unwound.
+TEST_F(Win32MainWindow, DisabledWhileTheDownloadPumps) {
+  Enable();
+  const HWND old_window = window_;
+  SetTimer(window_, 1, 0, CloseAndDisable);
+  Click(kDownloadButtonId);
+  EXPECT_EQ(disables_, 1);
+  Pump();
+  EXPECT_FALSE(IsWindow(old_window));
+  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
+  // The source is back in state 4 and shows a new window.
+  Enable();
+  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
+}
+
+// The host lets the source go and enables it again, all inside the pump: the
+// old window's late release leaves the new window's store and library alone.
+TEST_F(Win32MainWindow, EnabledAgainWhileTheOldWindowUnwinds) {
+  Enable();
+  const HWND old_window = window_;
+  SetTimer(window_, 1, 0, DisableAndEnableAgain);
+  SendMessageA(old_window, WM_COMMAND, MAKEWPARAM(kDownloadButtonId, 0), 0);
+  Pump();
+  ASSERT_NE(window_, old_window);
+  EXPECT_FALSE(IsWindow(old_window));
+  EXPECT_EQ(SourceMainWindow(), window_);
+  EXPECT_EQ(Listing(tmp_).size(), 1u) << Joined(Listing(tmp_));
+  Click(kDownloadButtonId);
+  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  Pump();
+  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
+}
+
+// A right click on a cell shows its picture in the quick viewer.
+TEST_F(Win32MainWindow, ARightClickOnACellShowsItsPicture) {
+  Enable();
+  Click(kDownloadButtonId);
+  const HWND viewer = FindWindowA("IMGVIEWWNDCLASS", nullptr);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FALSE(IsWindowVisible(viewer));
+  SendMessageA(Control(111), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(viewer));
 }
 
 TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {

@@ -12,6 +12,7 @@
 #include "resources/artwork_table.h"
 #include "ui/tooltip_text.h"
 #include "ui/win32/picture_button_win32.h"
+#include "ui/win32/quick_viewer_win32.h"
 #include "ui/win32/resource_art.h"
 #include "ui/win32/skin_win32.h"
 #include "ui/win32/source_windows.h"
@@ -195,6 +196,7 @@ void SkinnedWindowWin32::Start() {
   hover_.emplace(hand_);
   BuildControls();
   tooltips_ = CreateMainWindowTooltips(hwnd_);
+  viewer_ = CreateQuickViewer(hwnd_);
   // The window is as large as its skin and cut to its shape.
   SetWindowPos(hwnd_, nullptr, 0, 0, skin_width_, skin_height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (const HRGN region = MakeSkinRegion(shape_)) {
@@ -311,7 +313,7 @@ void SkinnedWindowWin32::RedrawCellNow(int cell) {
 
 void SkinnedWindowWin32::RunAdjustmentDialog() {}
 
-void SkinnedWindowWin32::ViewItem(int) {}
+void SkinnedWindowWin32::ViewItem(int item) { ViewItemInViewer(viewer_, item); }
 
 void SkinnedWindowWin32::ShowWaitCursor(bool on) {
   if (on) {
@@ -392,6 +394,7 @@ void SkinnedWindowWin32::ReleaseResources() {
   com_started_ = false;
   DestroyMainWindowTooltips(hwnd_, tooltips_);
   tooltips_ = nullptr;
+  ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
   if (hover_) {
     // Buttons 127 down to 121, the cells 118 down to 110, then 120.

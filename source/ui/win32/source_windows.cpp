@@ -6,45 +6,44 @@
 
 namespace {
 
-// A handful at most: the main window, the viewer and a dialog or two.
+// A handful at most: main window, viewer, a dialog or two.
 std::vector<HWND> source_windows;
 
-// The class the dialog manager gives every dialog made from a template.
+bool Registered(HWND window) {
+  return std::find(source_windows.begin(), source_windows.end(), window) != source_windows.end();
+}
+
 bool IsDialog(HWND window) {
-  char name[16] = {};
+  char name[16];
+  // The dialog manager's own class.
   return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0;
 }
 
 }  // namespace
 
 void AddSourceWindow(HWND window) {
-  if (window == nullptr || IsSourceWindow(window)) return;
-  source_windows.push_back(window);
+  if (window != nullptr && !Registered(window)) source_windows.push_back(window);
 }
 
-void RemoveSourceWindow(HWND window) {
-  source_windows.erase(std::remove(source_windows.begin(), source_windows.end(), window), source_windows.end());
-}
+void RemoveSourceWindow(HWND window) { std::erase(source_windows, window); }
 
 bool IsSourceWindow(HWND window) {
-  if (window == nullptr) return false;
-  // A child's root is the top-level window it sits in; owned pop-ups are
-  // their own roots, so a host's window never counts through ownership.
-  const HWND root = GetAncestor(window, GA_ROOT);
-  for (HWND w : source_windows) {
-    if (w == window || w == root) return true;
-  }
-  return false;
+  if (window == nullptr || !IsWindow(window)) return false;
+  return Registered(window) || Registered(GetAncestor(window, GA_ROOT));
 }
 
 bool SourceDialogMessage(MSG* message) {
-  if (message == nullptr) return false;
-  // Copied: a dialog handling the message may add or remove windows.
-  const std::vector<HWND> windows = source_windows;
-  for (HWND w : windows) {
-    if (IsWindow(w) && IsDialog(w) && IsDialogMessageA(w, message)) return true;
-  }
-  return false;
+  if (message == nullptr || !IsSourceWindow(message->hwnd)) return false;
+  const HWND top = Registered(message->hwnd) ? message->hwnd : GetAncestor(message->hwnd, GA_ROOT);
+  return IsDialog(top) && IsDialogMessageA(top, message);
 }
 
-void ResetSourceWindows() { source_windows.clear(); }
+int SourceWindowsOfThisThread(HWND* windows, int capacity) {
+  const DWORD thread = GetCurrentThreadId();
+  int count = 0;
+  for (HWND window : source_windows) {
+    if (count == capacity) break;
+    if (IsWindow(window) && GetWindowThreadProcessId(window, nullptr) == thread) windows[count++] = window;
+  }
+  return count;
+}
