@@ -2,12 +2,15 @@
 // uses it: enabled through DS_Entry, its messages handed over with
 // MSG_PROCESSEVENT, its buttons and cells clicked by their ids, against the
 // Linux build's simcam serving twelve pictures (a clip first) on a loopback
-// port (with_simcam.sh), and the host's side through the built DSM.
+// port, the host's side through the built DSM, and its drawing against the
+// Linux window's pictures of the same states (main_window_test.sh).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "resources/control_ids.h"
+#include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
@@ -142,6 +146,145 @@ std::vector<RegionRect> WindowRegionRuns(HWND window) {
     }
   }
   return merged;
+}
+
+// A picture of the client area, 32-bit BGRA rows top first.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// A 32-bit top-down surface of `width` x `height` selected into a memory DC.
+struct Surface {
+  Surface(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    previous = SelectObject(dc, bitmap);
+  }
+  ~Surface() {
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ previous;
+  void* bits = nullptr;
+};
+
+// The client area as the window and its controls draw it when asked to print
+// themselves: the skin first, then every control, each printed on its own
+// (the controls clip to their client rectangle at the DC's origin) and put
+// in its place.
+Picture PrintClient(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  Picture picture{client.right, client.bottom, {}};
+  Surface whole(picture.width, picture.height);
+  PrintWindow(window, whole.dc, PW_CLIENTONLY);
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT at;
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+    Surface part(at.right - at.left, at.bottom - at.top);
+    SendMessageA(child, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(part.dc), PRF_CLIENT | PRF_ERASEBKGND);
+    BitBlt(whole.dc, at.left, at.top, at.right - at.left, at.bottom - at.top, part.dc, 0, 0, SRCCOPY);
+  }
+  GdiFlush();
+  const auto* first = static_cast<const uint32_t*>(whole.bits);
+  picture.pixels.assign(first, first + static_cast<std::size_t>(picture.width) * picture.height);
+  return picture;
+}
+
+// For people to look at beside the Linux pictures: a 24-bit BMP.
+void WriteBmp(const Picture& picture, const std::string& path) {
+  const int stride = (picture.width * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER header{sizeof header, picture.width, picture.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(stride * picture.height);
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+  for (int y = picture.height - 1; y >= 0; --y) {
+    std::string row(static_cast<std::size_t>(stride), '\0');
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t p = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+      row[3 * x] = static_cast<char>(p & 0xFF);
+      row[3 * x + 1] = static_cast<char>(p >> 8 & 0xFF);
+      row[3 * x + 2] = static_cast<char>(p >> 16 & 0xFF);
+    }
+    bytes += row;
+  }
+  CreateDirectoryA(SNAPSRC_ART_PREVIEW, nullptr);
+  const HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(out);
+}
+
+// The Linux window's picture of a state, as main_window_test.sh left it: the
+// bounding box of the window's shape.
+Picture LinuxPicture(const std::string& name, int width, int height) {
+  Picture picture{width, height, {}};
+  const char* folder = std::getenv("SNAPSRC_LINUX_PICTURES");
+  if (folder == nullptr) return picture;
+  const std::string path = std::string(folder) + "/" + name + ".bgra";
+  const HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return picture;
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  DWORD read = 0;
+  ReadFile(in, picture.pixels.data(), static_cast<DWORD>(picture.pixels.size() * 4), &read, nullptr);
+  CloseHandle(in);
+  if (read != picture.pixels.size() * 4) picture.pixels.clear();
+  return picture;
+}
+
+// Where the two windows may differ: the labels' text is each system's font.
+bool InLabel(int x, int y) {
+  for (const DialogControl& c : kMainWindowControls) {
+    if (c.kind == ControlKind::kLabel && x >= c.rect.left && x < c.rect.left + c.rect.width && y >= c.rect.top &&
+        y < c.rect.top + c.rect.height) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Difference {
+  int compared = 0;
+  int off = 0;       // pixels with a channel more than the tolerance apart
+  int largest = 0;   // largest channel difference
+};
+
+// Inside the window's shape (opaque in the Linux picture, whose origin is the
+// shape's top-left corner `box`) and outside the labels.
+Difference Compare(const Picture& windows, const Picture& linux_picture, POINT box, int tolerance) {
+  Difference d;
+  for (int y = 0; y < linux_picture.height; ++y) {
+    for (int x = 0; x < linux_picture.width; ++x) {
+      const uint32_t l = linux_picture.pixels[static_cast<std::size_t>(y) * linux_picture.width + x];
+      const int wx = x + box.x;
+      const int wy = y + box.y;
+      if ((l >> 24) != 0xFF || InLabel(wx, wy) || wx >= windows.width || wy >= windows.height) continue;
+      const uint32_t w = windows.pixels[static_cast<std::size_t>(wy) * windows.width + wx];
+      int worst = 0;
+      for (int shift : {0, 8, 16}) {
+        worst = std::max(worst, std::abs(static_cast<int>(l >> shift & 0xFF) - static_cast<int>(w >> shift & 0xFF)));
+      }
+      ++d.compared;
+      d.largest = std::max(d.largest, worst);
+      if (worst > tolerance) ++d.off;
+    }
+  }
+  return d;
 }
 
 class Win32MainWindow;
@@ -444,6 +587,40 @@ TEST_F(Win32MainWindow, ARightClickOnACellShowsItsPicture) {
   EXPECT_TRUE(IsWindowVisible(viewer));
 }
 
+// The window draws what the Linux window draws, fonts aside: at rest, and
+// browsing with three pictures left out and the pointer on the transfer
+// button. Pictures of both land in art-preview/.
+TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
+  Enable();
+  struct State {
+    const char* name;
+    Picture picture;
+  };
+  std::vector<State> states;
+  states.push_back({"window-fresh-en", PrintClient(window_)});
+  Click(kDownloadButtonId);
+  for (int cell : {112, 114, 116}) Click(cell);
+  SendMessageA(Control(kTransferButtonId), WM_MOUSEHOVER, 0, 0);
+  Pump();
+  states.push_back({"window-browsing-en", PrintClient(window_)});
+  const HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(window_, region), ERROR);
+  RECT box;
+  GetRgnBox(region, &box);
+  DeleteObject(region);
+  for (const State& state : states) {
+    WriteBmp(state.picture, std::string(SNAPSRC_ART_PREVIEW "/main-") + state.name + "-win32.bmp");
+    const Picture linux_picture = LinuxPicture(state.name, box.right - box.left, box.bottom - box.top);
+    ASSERT_FALSE(linux_picture.pixels.empty()) << state.name << ": no Linux picture";
+    const Difference d = Compare(state.picture, linux_picture, {box.left, box.top}, 8);
+    std::printf("%s: %d of %d pixels more than 8 apart, largest difference %d\n", state.name, d.off, d.compared,
+                d.largest);
+    EXPECT_GT(d.compared, 100000) << state.name;
+    EXPECT_LE(d.off, d.compared / 1000) << state.name << ": " << d.off << " of " << d.compared
+                                        << " pixels differ, by up to " << d.largest;
+  }
+}
+
 TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
   Enable();
   EXPECT_EQ(Tip(kDownloadButtonId), L"Download photos");
@@ -451,7 +628,8 @@ TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
   EXPECT_EQ(Tip(110), L"");  // an empty cell
   Click(kDownloadButtonId);
   EXPECT_EQ(Tip(110), L"AVI-1\r\n160x120 24bits");
-  EXPECT_EQ(Tip(111), L"Photo-1\r\n160x120 24bits");
+  EXPECT_EQ(Tip(111), L"Photo-1\r\n320x240 24bits");
+  EXPECT_EQ(Tip(112), L"Photo-2\r\n160x120 24bits");
   EXPECT_EQ(Tip(kPagesLabelId), L"");
 }
 
