@@ -575,6 +575,29 @@ TEST_F(Win32MainWindow, EnabledAgainWhileTheOldWindowUnwinds) {
   EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
 }
 
+// Dragged by its surface, the window follows the pointer, also while the
+// pointer is left of and above it; the release ends the drag.
+TEST_F(Win32MainWindow, DraggedByItsSurface) {
+  Enable();
+  auto at = [&] {
+    RECT r;
+    GetWindowRect(window_, &r);
+    return POINT{r.left, r.top};
+  };
+  auto pointer = [](int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
+  const POINT start = at();
+  SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, pointer(20, 30));
+  SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, pointer(-15, 10));
+  EXPECT_EQ(at().x, start.x - 35);
+  EXPECT_EQ(at().y, start.y - 20);
+  SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, pointer(20, 30));  // the grabbed point, now under the pointer
+  EXPECT_EQ(at().x, start.x - 35);
+  SendMessageA(window_, WM_LBUTTONUP, 0, pointer(20, 30));
+  SendMessageA(window_, WM_MOUSEMOVE, 0, pointer(90, 90));
+  EXPECT_EQ(at().x, start.x - 35);
+  EXPECT_EQ(at().y, start.y - 20);
+}
+
 // A right click on a cell shows its picture in the quick viewer.
 TEST_F(Win32MainWindow, ARightClickOnACellShowsItsPicture) {
   Enable();
