@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <cstdint>
@@ -87,23 +86,8 @@ std::vector<QImage> ReadIconImages(const QByteArray& file) {
   return images;
 }
 
-class WindowsArt : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "windows_art_test";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr) app_ = new QGuiApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-  static QGuiApplication* app_;
-};
-QGuiApplication* WindowsArt::app_ = nullptr;
 
-TEST_F(WindowsArt, BitmapsAreTheCommittedPicturesPixelForPixel) {
+TEST(WindowsArt, BitmapsAreTheCommittedPicturesPixelForPixel) {
   for (const ArtworkEntry& entry : kArtwork) {
     if (WindowsArtKindOf(entry) != WindowsArtKind::kBitmap) continue;
     SCOPED_TRACE(entry.id);
@@ -127,7 +111,7 @@ TEST_F(WindowsArt, BitmapsAreTheCommittedPicturesPixelForPixel) {
   }
 }
 
-TEST_F(WindowsArt, CursorAndIconAreTheCommittedPictures) {
+TEST(WindowsArt, CursorAndIconAreTheCommittedPictures) {
   const ArtworkEntry& hand = *FindArtwork(kHandCursor);
   const QByteArray cursor = ReadAll(kArt + QString::fromStdString(WindowsArtFile(hand)));
   ASSERT_GE(cursor.size(), 22);
