@@ -10,6 +10,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/language_state.h"
 #include "ui/rules/adjustment_rules.h"
+#include "ui/win32/dialog_layout_win32.h"
 #include "ui/win32/hover_tracker_win32.h"
 #include "ui/win32/picture_button_win32.h"
 #include "ui/win32/resource_art.h"
@@ -30,25 +31,6 @@ struct AdjustmentDialog {
 
 AdjustmentDialog* DialogOf(HWND dialog) {
   return reinterpret_cast<AdjustmentDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
-// The templates of the three languages use their own fonts, whose dialog
-// units differ: every control goes where the table puts it in pixels, as in
-// the Linux window. The template lists the controls in the table's order.
-void PlaceControls(HWND dialog, const DialogTemplate& layout) {
-  const ControlRect size = DialogPixels(layout);
-  RECT frame = {0, 0, size.width, size.height};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
-  SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  HWND child = GetWindow(dialog, GW_CHILD);
-  for (const DialogControl& control : layout.controls) {
-    if (child == nullptr) return;
-    const ControlRect at = ControlPixels(layout, control);
-    SetWindowPos(child, nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    child = GetWindow(child, GW_HWNDNEXT);
-  }
 }
 
 void ShowControls(HWND dialog, const AdjustmentControls& shown) {
@@ -77,7 +59,7 @@ void Refresh(HWND dialog, AdjustmentDialog& self) {
 }
 
 void Start(HWND dialog, AdjustmentDialog& self) {
-  PlaceControls(dialog, *self.layout);
+  PlaceDialogControls(dialog, *self.layout);
   CenterWindow(dialog);
   // Command 2 has no control of its own, so only 1 and 108 are tracked.
   for (int id : {kAdjustOkButton, kDefaultButton}) self.hover.Track(GetDlgItem(dialog, id));
