@@ -24,7 +24,7 @@ constexpr COLORREF kDialogTextColour = RGB(0, 0, 255);
 struct AdjustmentDialog {
   const DialogTemplate* layout = nullptr;
   AdjustmentDialogState state;
-  Win32HoverTracker hover;
+  HoverTrackerWin32 hover{LoadHandCursor()};
   HBITMAP strip = nullptr;    // 402, three frames
   HBRUSH pattern = nullptr;   // the skin's pattern behind everything
 };
@@ -142,7 +142,7 @@ INT_PTR CALLBACK AdjustmentProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
       return TRUE;
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      return DrawPictureButton(item, self->strip, StripButtonKind::kLabelled, self->hover.Hovered(item.hwndItem));
+      return DrawPictureButton(item, self->strip, StripButtonKind::kLabelled, self->hover.IsHovered(item.hwndItem));
     }
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:

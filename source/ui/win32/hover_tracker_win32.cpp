@@ -1,70 +1,86 @@
 #include "ui/win32/hover_tracker_win32.h"
 
-#include <commctrl.h>
+#include <algorithm>
 
-#include "ui/win32/resource_art.h"
+#include "ui/rules/command.h"
 
 namespace {
 
-// One subclass id for every tracker: a control is tracked by one window only.
-constexpr UINT_PTR kHoverSubclass = 0x5353;
+// The window property that leads a tracked control back to its tracker.
+constexpr const char* kTrackerProperty = "snapsrc.hover";
 
 }  // namespace
 
-Win32HoverTracker::Win32HoverTracker(RightPress right_press, void* context)
-    : right_press_(right_press), context_(context) {}
-
-Win32HoverTracker::~Win32HoverTracker() {
-  while (registry_.count > 0) Untrack(static_cast<HWND>(const_cast<void*>(registry_.entries[0].control)));
+HoverTrackerWin32::~HoverTrackerWin32() {
+  while (!subclasses_.empty()) Untrack(subclasses_.back().control);
 }
 
-bool Win32HoverTracker::Track(HWND control) {
+bool HoverTrackerWin32::Track(HWND control) {
   if (control == nullptr || !TrackHover(registry_, control)) return false;
-  SetWindowSubclass(control, ControlProc, kHoverSubclass, reinterpret_cast<DWORD_PTR>(this));
+  SetPropA(control, kTrackerProperty, this);
+  // Replaced through the call of the control's own kind: an ANSI call would
+  // turn a Unicode control ANSI, and its Chinese text into question marks.
+  const auto previous = reinterpret_cast<WNDPROC>(
+      (IsWindowUnicode(control) ? SetWindowLongPtrW : SetWindowLongPtrA)(
+          control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HoverTrackerWin32::HoverProc)));
+  subclasses_.push_back({control, previous, false});
   return true;
 }
 
-void Win32HoverTracker::Untrack(HWND control) {
-  if (!UntrackHover(registry_, control)) return;
-  if (IsWindow(control)) RemoveWindowSubclass(control, ControlProc, kHoverSubclass);
+void HoverTrackerWin32::Untrack(HWND control) {
+  Subclass* entry = Find(control);
+  if (entry == nullptr) return;
+  if (IsWindow(control)) {
+    (IsWindowUnicode(control) ? SetWindowLongPtrW : SetWindowLongPtrA)(control, GWLP_WNDPROC,
+                                                                       reinterpret_cast<LONG_PTR>(entry->previous));
+    RemovePropA(control, kTrackerProperty);
+  }
+  UntrackHover(registry_, control);
+  subclasses_.erase(subclasses_.begin() + (entry - subclasses_.data()));
 }
 
-void Win32HoverTracker::Hover(HWND control, bool hovered) {
-  if (SetHovered(registry_, control, hovered)) InvalidateRect(control, nullptr, FALSE);
+HoverTrackerWin32::Subclass* HoverTrackerWin32::Find(HWND control) {
+  auto it = std::find_if(subclasses_.begin(), subclasses_.end(), [control](const Subclass& s) {
+    return s.control == control;
+  });
+  return it == subclasses_.end() ? nullptr : &*it;
 }
 
-LRESULT CALLBACK Win32HoverTracker::ControlProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                                DWORD_PTR self_pointer) {
-  auto* self = reinterpret_cast<Win32HoverTracker*>(self_pointer);
+LRESULT CALLBACK HoverTrackerWin32::HoverProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* tracker = static_cast<HoverTrackerWin32*>(GetPropA(control, kTrackerProperty));
+  Subclass* entry = tracker != nullptr ? tracker->Find(control) : nullptr;
+  if (entry == nullptr) return 0;
+  return tracker->Handle(*entry, message, wparam, lparam);
+}
+
+LRESULT HoverTrackerWin32::Handle(Subclass& entry, UINT message, WPARAM wparam, LPARAM lparam) {
+  const HWND control = entry.control;
+  const WNDPROC previous = entry.previous;
   switch (message) {
     case WM_SETCURSOR:
-      if (LOWORD(lparam) == HTCLIENT) {
-        SetCursor(LoadHandCursor());
-        return TRUE;
-      }
-      break;
+      SetCursor(hand_);
+      return TRUE;
     case WM_MOUSEMOVE:
-      if (!self->Hovered(control)) {
-        TRACKMOUSEEVENT leave = {sizeof leave, TME_LEAVE, control, 0};
-        TrackMouseEvent(&leave);
-        self->Hover(control, true);
+      if (!entry.pending) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, control, 1};
+        entry.pending = TrackMouseEvent(&track) != FALSE;
       }
       break;
+    case WM_MOUSEHOVER:
     case WM_MOUSELEAVE:
-      self->Hover(control, false);
+      entry.pending = false;
+      if (SetHovered(registry_, control, message == WM_MOUSEHOVER)) InvalidateRect(control, nullptr, FALSE);
       break;
     case WM_RBUTTONDOWN:
-      if (self->right_press_ != nullptr) {
-        self->right_press_(control, self->context_);
-        return 0;
-      }
-      break;
+      PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(static_cast<int>(Command::kViewPicture), 0),
+                   reinterpret_cast<LPARAM>(control));
+      return 0;
     case WM_NCDESTROY:
-      // A control that goes before its window leaves no stale entry behind.
-      self->Untrack(control);
+      // The control goes before its tracker let it go: nothing may lead here any more.
+      Untrack(control);
       break;
     default:
       break;
   }
-  return DefSubclassProc(control, message, wparam, lparam);
+  return (IsWindowUnicode(control) ? CallWindowProcW : CallWindowProcA)(previous, control, message, wparam, lparam);
 }

@@ -1,37 +1,42 @@
-// The Win32 side of a window's hover registry, which the window owns: every
-// tracked control is subclassed so that it shows the hand cursor, is marked
-// hovered while the pointer is on it (TrackMouseEvent tells when it leaves)
-// and is drawn again on each change, and a right press on it goes to the
-// owner's handler instead of the control.
+// Hover tracking for a window's controls: each tracked control's window
+// procedure is replaced by one that shows the hand, asks for hover and leave
+// notifications (TrackMouseEvent), redraws the control when they come and
+// turns a right click into Command::kViewPicture posted to the control's
+// parent. Which control is hovered lives in the Qt-free HoverRegistry, the
+// same rule the Qt shell feeds.
 #pragma once
 
 #include <windows.h>
 
+#include <vector>
+
 #include "ui/rules/hover_registry.h"
 
-class Win32HoverTracker {
+class HoverTrackerWin32 {
  public:
-  // Called for a right press on a tracked control; null: the control keeps it.
-  using RightPress = void (*)(HWND control, void* context);
+  explicit HoverTrackerWin32(HCURSOR hand) : hand_(hand) {}
+  ~HoverTrackerWin32();
+  HoverTrackerWin32(const HoverTrackerWin32&) = delete;
+  HoverTrackerWin32& operator=(const HoverTrackerWin32&) = delete;
 
-  explicit Win32HoverTracker(RightPress right_press = nullptr, void* context = nullptr);
-  ~Win32HoverTracker();
-  Win32HoverTracker(const Win32HoverTracker&) = delete;
-  Win32HoverTracker& operator=(const Win32HoverTracker&) = delete;
-
-  // Puts the control under tracking (the registry's rules apply): false when
-  // the registry refused it (null, tracked already, full).
+  // False when the control is null, already tracked or the registry is full.
   bool Track(HWND control);
+  // Gives the control its own window procedure back.
   void Untrack(HWND control);
-  bool Hovered(HWND control) const { return IsHovered(registry_, control); }
+  bool IsHovered(HWND control) const { return ::IsHovered(registry_, control); }
   const HoverRegistry& registry() const { return registry_; }
 
  private:
-  static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
-                                      DWORD_PTR self);
-  void Hover(HWND control, bool hovered);
+  struct Subclass {
+    HWND control;
+    WNDPROC previous;
+    bool pending;  // a hover or leave notification was asked for and has not come
+  };
+  static LRESULT CALLBACK HoverProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(Subclass& entry, UINT message, WPARAM wparam, LPARAM lparam);
+  Subclass* Find(HWND control);
 
+  HCURSOR hand_;
   HoverRegistry registry_;
-  RightPress right_press_;
-  void* context_;
+  std::vector<Subclass> subclasses_;
 };

@@ -6,7 +6,9 @@
 #include "platform/save_dialog.h"
 #include "platform/wait_cursor.h"
 #include "platform/win32/message_box_win32.h"
+#include "platform/main_window_port.h"
 #include "twain/source_error.h"
+#include "ui/win32/main_window_win32.h"
 #include "ui/rules/camera_messages.h"
 #include "ui/win32/beep_win32.h"
 #include "ui/win32/progress_dialog_win32.h"
@@ -22,6 +24,7 @@ Win32MessageBoxes message_boxes;
 void InstallWin32UiServices() {
   InstallMessageBoxUi(&message_boxes);
   InstallSourceErrorTeller(TellSourceError);
+  InstallMainWindowPort(Win32MainWindow());
   InstallProgressUi(Win32Progress());
   InstallSaveDialogUi(Win32SaveDialog());
   InstallWaitCursorUi(Win32WaitCursor());
