@@ -55,9 +55,11 @@ class Win32ProgressUi final : public ProgressUi {
  public:
   void Open(void* owner) override {
     Close();
-    const HWND dialog = CreateDialogParamA(SourceModule(),
-                                           MAKEINTRESOURCEA(kProgressDialogTemplate), OwnWindow(owner),
-                                           ProgressProc, 0);
+    const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    // Unicode, as the texts it shows.
+    const HWND dialog = CreateDialogParamW(SourceModule(), MAKEINTRESOURCEW(kProgressDialogTemplate),
+                                           OwnWindow(owner), ProgressProc, 0);
     if (dialog == nullptr) return;
     progress_dialog = dialog;
     AddSourceWindow(dialog);

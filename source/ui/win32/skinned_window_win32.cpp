@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "resources/artwork_table.h"
 #include "ui/tooltip_text.h"
+#include "ui/win32/adjustment_dialog_win32.h"
 #include "ui/win32/picture_button_win32.h"
 #include "ui/win32/quick_viewer_win32.h"
 #include "ui/win32/resource_art.h"
@@ -311,7 +312,7 @@ void SkinnedWindowWin32::RedrawCellNow(int cell) {
   UpdateWindow(cells_[static_cast<std::size_t>(cell)]);
 }
 
-void SkinnedWindowWin32::RunAdjustmentDialog() {}
+void SkinnedWindowWin32::RunAdjustmentDialog() { ::RunAdjustmentDialog(hwnd_); }
 
 void SkinnedWindowWin32::ViewItem(int item) { ViewItemInViewer(viewer_, item); }
 
