@@ -80,7 +80,9 @@ SkinnedWindowWin32* SkinnedWindowWin32::Create(HINSTANCE instance, HWND owner, b
   auto* window = new SkinnedWindowWin32(instance, launcher_mode, language_offset);
   const int id = kMainWindowTemplate + language_offset;
   const auto param = reinterpret_cast<LPARAM>(window);
-  if (CreateDialogParamA(instance, MAKEINTRESOURCEA(id), owner, DialogProc, param) != nullptr) return window;
+  // A Unicode dialog: the Chinese templates' labels keep their texts whatever
+  // the host's code page.
+  if (CreateDialogParamW(instance, MAKEINTRESOURCEW(id), owner, DialogProc, param) != nullptr) return window;
   // A window made and destroyed during the dialog's creation took its object along.
   if (IsLive(window)) delete window;
   return nullptr;
