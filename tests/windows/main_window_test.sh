@@ -8,6 +8,7 @@
 # Usage: main_window_test.sh <linux bin> <work folder> <wine-run> <test program> [gtest options]
 # Exits 77 (skipped) when the Linux build is not there.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/session.sh"
 linux_bin=$1 work=$2 wine_run=$3
 shift 3
 
@@ -15,7 +16,7 @@ for need in "$linux_bin/simcam" "$linux_bin/window_previews"; do
   [ -x "$need" ] || { echo "no $need: build the Linux build first (bash scripts/build.sh build)"; exit 77; }
 done
 rm -rf "$work"
-mkdir -p "$work/devices" "$work/linux"
+mkdir -p "$work/linux"
 QT_QPA_PLATFORM=offscreen "$linux_bin/window_previews" "$work/linux" >/dev/null
 for state in fresh browsing; do
   ffmpeg -v error -i "$work/linux/window-$state-en.png" -f rawvideo -pix_fmt bgra "$work/linux/window-$state-en.bgra"
@@ -27,15 +28,8 @@ for i in $(seq 0 10); do
   if [ $((i % 3)) -eq 0 ]; then size=320x240; else size=160x120; fi
   pictures+=" --photo $size,seed=$((50 + i))"
 done
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null || true' EXIT
 # shellcheck disable=SC2086 # the options are words
-"$linux_bin/simcam" --devices "$work/devices" --tcp 0 $pictures >"$work/simcam.log" 2>&1 &
-simcam=$!
-trap 'kill $simcam 2>/dev/null; wait $simcam 2>/dev/null || true' EXIT
-port=
-for _ in $(seq 300); do
-  port=$(sed -n 's/^simcam: and on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/simcam.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "simcam did not start"; cat "$work/simcam.log"; exit 1; }
-SNAPSRC_DEVICES=$port SNAPSRC_LINUX_PICTURES="Z:$work/linux" "$wine_run" "$@"
+start_simcam "$linux_bin/simcam" "$work/devices" "$work/simcam.log" $pictures
+SNAPSRC_DEVICES=$simcam_port SNAPSRC_LINUX_PICTURES="Z:$work/linux" "$wine_run" "$@"
