@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "resources/artwork_table.h"
 #include "windows_art_files.h"
+#include "windows_forms.h"
 
 namespace {
 
@@ -87,23 +87,8 @@ std::vector<QImage> ReadIconImages(const QByteArray& file) {
   return images;
 }
 
-class WindowsArt : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "windows_art_test";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr) app_ = new QGuiApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-  static QGuiApplication* app_;
-};
-QGuiApplication* WindowsArt::app_ = nullptr;
 
-TEST_F(WindowsArt, BitmapsAreTheCommittedPicturesPixelForPixel) {
+TEST(WindowsArt, BitmapsAreTheCommittedPicturesPixelForPixel) {
   for (const ArtworkEntry& entry : kArtwork) {
     if (WindowsArtKindOf(entry) != WindowsArtKind::kBitmap) continue;
     SCOPED_TRACE(entry.id);
@@ -127,7 +112,7 @@ TEST_F(WindowsArt, BitmapsAreTheCommittedPicturesPixelForPixel) {
   }
 }
 
-TEST_F(WindowsArt, CursorAndIconAreTheCommittedPictures) {
+TEST(WindowsArt, CursorAndIconAreTheCommittedPictures) {
   const ArtworkEntry& hand = *FindArtwork(kHandCursor);
   const QByteArray cursor = ReadAll(kArt + QString::fromStdString(WindowsArtFile(hand)));
   ASSERT_GE(cursor.size(), 22);
@@ -164,6 +149,40 @@ TEST_F(WindowsArt, CursorAndIconAreTheCommittedPictures) {
     }
   }
   EXPECT_LE(worst, 8);
+}
+
+// Sizes the committed art does not have: rows that need padding, in every
+// form, read back by outside readers.
+TEST(WindowsArt, OddSizesKeepTheirRowsApart) {
+  for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(5, 3), QSize(33, 7)}) {
+    SCOPED_TRACE(size.width());
+    ArgbPicture picture{size.width(), size.height(), {}};
+    for (int i = 0; i < size.width() * size.height(); ++i) {
+      // Distinct colours; every third pixel see-through, the rest partly or fully opaque.
+      const uint32_t alpha = i % 3 == 0 ? 0 : i % 3 == 1 ? 0x80 : 0xFF;
+      picture.pixels.push_back(alpha << 24 | static_cast<uint32_t>(i * 0x010305 + 0x102030) % 0x1000000);
+    }
+    QImage want(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) want.setPixel(x, y, picture.At(x, y));
+    }
+    for (bool alpha : {false, true}) {
+      SCOPED_TRACE(alpha);
+      const std::vector<uint8_t> bytes = BuildBmpFile(picture, alpha);
+      const QByteArray file(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+      ExpectSamePixels(QImage::fromData(file, "BMP").convertToFormat(QImage::Format_ARGB32), want, false);
+      int bits = 0;
+      ExpectSamePixels(ReadBitmapWithAlpha(file, &bits), want, alpha);
+    }
+    const std::vector<uint8_t> icon = BuildIconFile({picture});
+    const std::vector<QImage> read = ReadIconImages(QByteArray(reinterpret_cast<const char*>(icon.data()), qsizetype(icon.size())));
+    ASSERT_EQ(read.size(), 1u);
+    ExpectSamePixels(Premultiplied(read[0]), Premultiplied(want), true);
+  }
+  // Nothing to write is no file at all.
+  EXPECT_TRUE(BuildBmpFile(ArgbPicture{}, true).empty());
+  EXPECT_TRUE(BuildIconFile({}).empty());
+  EXPECT_TRUE(BuildCursorFile(ArgbPicture{2, 2, {0, 0, 0}}, 0, 0).empty());  // fewer pixels than its size
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 // uses it: enabled through DS_Entry, its messages handed over with
 // MSG_PROCESSEVENT, its buttons and cells clicked by their ids, against the
 // Linux build's simcam serving twelve pictures (a clip first) on a loopback
-// port (with_simcam.sh), and the host's side through the built DSM.
+// port, the host's side through the built DSM, and its drawing against the
+// Linux window's pictures of the same states (main_window_test.sh).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "resources/control_ids.h"
+#include "resources/dialog_templates.h"
+#include "resources/skin_region.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -67,9 +74,243 @@ BOOL CALLBACK FindTooltips(HWND window, LPARAM search_param) {
   return search->found == nullptr;
 }
 
+// The rule's rectangles of the skin the resources were made from, read
+// straight from its file.
+std::vector<RegionRect> SkinRuleRectangles() {
+  std::vector<RegionRect> rects;
+  const auto skin = static_cast<HBITMAP>(LoadImageA(nullptr, SNAPSRC_SOURCE_DIR "/source/resources/art/skin.bmp",
+                                                    IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  DIBSECTION dib{};
+  if (skin == nullptr || GetObjectA(skin, sizeof dib, &dib) != sizeof dib) {
+    ADD_FAILURE() << "cannot read skin.bmp";
+    return rects;
+  }
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = SelectObject(dc, skin);
+  RGBQUAD table[256] = {};
+  const UINT colours = GetDIBColorTable(dc, 0, 256, table);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  // Top row first, whichever way the file stores them.
+  const int width = dib.dsBm.bmWidth;
+  const int height = dib.dsBm.bmHeight;
+  const std::size_t stride = static_cast<std::size_t>(dib.dsBm.bmWidthBytes);
+  const auto* bits = static_cast<const uint8_t*>(dib.dsBm.bmBits);
+  std::vector<uint8_t> rows(stride * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const int from = dib.dsBmih.biHeight > 0 ? height - 1 - y : y;
+    std::copy_n(bits + stride * static_cast<std::size_t>(from), stride, rows.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)));
+  }
+  std::vector<uint32_t> palette(colours);
+  for (UINT i = 0; i < colours; ++i) std::memcpy(&palette[i], &table[i], sizeof palette[i]);
+  SkinPixels pixels;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.bits_per_pixel = dib.dsBm.bmBitsPixel;
+  pixels.rows = rows.data();
+  pixels.stride = stride;
+  pixels.colour_table = palette.data();
+  pixels.colour_count = palette.size();
+  EXPECT_TRUE(BuildSkinRectangles(pixels, &rects));
+  DeleteObject(skin);
+  return rects;
+}
+
+// The window's region as one-pixel-high runs, row by row, left to right:
+// the system keeps a region in bands of its own making.
+std::vector<RegionRect> WindowRegionRuns(HWND window) {
+  std::vector<RegionRect> runs;
+  const HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(window, region) == ERROR) {
+    DeleteObject(region);
+    return runs;
+  }
+  std::vector<uint8_t> data(GetRegionData(region, 0, nullptr));
+  GetRegionData(region, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+  DeleteObject(region);
+  const auto* header = reinterpret_cast<const RGNDATAHEADER*>(data.data());
+  const auto* rect = reinterpret_cast<const RECT*>(data.data() + header->dwSize);
+  for (DWORD i = 0; i < header->nCount; ++i, ++rect) {
+    for (LONG y = rect->top; y < rect->bottom; ++y) runs.push_back({rect->left, y, rect->right, y + 1});
+  }
+  std::sort(runs.begin(), runs.end(), [](const RegionRect& a, const RegionRect& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  // Touching pieces of one run, however the bands were cut.
+  std::vector<RegionRect> merged;
+  for (const RegionRect& r : runs) {
+    if (!merged.empty() && merged.back().top == r.top && merged.back().right == r.left) {
+      merged.back().right = r.right;
+    } else {
+      merged.push_back(r);
+    }
+  }
+  return merged;
+}
+
+// A picture of the client area, 32-bit BGRA rows top first.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// A 32-bit top-down surface of `width` x `height` selected into a memory DC.
+struct Surface {
+  Surface(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    previous = SelectObject(dc, bitmap);
+  }
+  ~Surface() {
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ previous;
+  void* bits = nullptr;
+};
+
+// The client area as the window and its controls draw it when asked to print
+// themselves: the skin first, then every control, each printed on its own
+// (the controls clip to their client rectangle at the DC's origin) and put
+// in its place.
+Picture PrintClient(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  Picture picture{client.right, client.bottom, {}};
+  Surface whole(picture.width, picture.height);
+  PrintWindow(window, whole.dc, PW_CLIENTONLY);
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT at;
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+    Surface part(at.right - at.left, at.bottom - at.top);
+    SendMessageA(child, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(part.dc), PRF_CLIENT | PRF_ERASEBKGND);
+    BitBlt(whole.dc, at.left, at.top, at.right - at.left, at.bottom - at.top, part.dc, 0, 0, SRCCOPY);
+  }
+  GdiFlush();
+  const auto* first = static_cast<const uint32_t*>(whole.bits);
+  picture.pixels.assign(first, first + static_cast<std::size_t>(picture.width) * picture.height);
+  return picture;
+}
+
+// For people to look at beside the Linux pictures: a 24-bit BMP.
+void WriteBmp(const Picture& picture, const std::string& path) {
+  const int stride = (picture.width * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER header{sizeof header, picture.width, picture.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(stride * picture.height);
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+  for (int y = picture.height - 1; y >= 0; --y) {
+    std::string row(static_cast<std::size_t>(stride), '\0');
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t p = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+      row[3 * x] = static_cast<char>(p & 0xFF);
+      row[3 * x + 1] = static_cast<char>(p >> 8 & 0xFF);
+      row[3 * x + 2] = static_cast<char>(p >> 16 & 0xFF);
+    }
+    bytes += row;
+  }
+  CreateDirectoryA(SNAPSRC_ART_PREVIEW, nullptr);
+  const HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(out);
+}
+
+// The Linux window's picture of a state, as main_window_test.sh left it: the
+// bounding box of the window's shape.
+Picture LinuxPicture(const std::string& name, int width, int height) {
+  Picture picture{width, height, {}};
+  const char* folder = std::getenv("SNAPSRC_LINUX_PICTURES");
+  if (folder == nullptr) return picture;
+  const std::string path = std::string(folder) + "/" + name + ".bgra";
+  const HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return picture;
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  DWORD read = 0;
+  ReadFile(in, picture.pixels.data(), static_cast<DWORD>(picture.pixels.size() * 4), &read, nullptr);
+  CloseHandle(in);
+  if (read != picture.pixels.size() * 4) picture.pixels.clear();
+  return picture;
+}
+
+// Where the two windows may differ: the labels' text is each system's font.
+bool InLabel(int x, int y) {
+  for (const DialogControl& c : kMainWindowControls) {
+    if (c.kind == ControlKind::kLabel && x >= c.rect.left && x < c.rect.left + c.rect.width && y >= c.rect.top &&
+        y < c.rect.top + c.rect.height) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Difference {
+  int compared = 0;
+  int off = 0;       // pixels with a channel more than the tolerance apart
+  int largest = 0;   // largest channel difference
+};
+
+// Inside the window's shape (opaque in the Linux picture, whose origin is the
+// shape's top-left corner `box`) and outside the labels.
+Difference Compare(const Picture& windows, const Picture& linux_picture, POINT box, int tolerance) {
+  Difference d;
+  for (int y = 0; y < linux_picture.height; ++y) {
+    for (int x = 0; x < linux_picture.width; ++x) {
+      const uint32_t l = linux_picture.pixels[static_cast<std::size_t>(y) * linux_picture.width + x];
+      const int wx = x + box.x;
+      const int wy = y + box.y;
+      if ((l >> 24) != 0xFF || InLabel(wx, wy) || wx >= windows.width || wy >= windows.height) continue;
+      const uint32_t w = windows.pixels[static_cast<std::size_t>(wy) * windows.width + wx];
+      int worst = 0;
+      for (int shift : {0, 8, 16}) {
+        worst = std::max(worst, std::abs(static_cast<int>(l >> shift & 0xFF) - static_cast<int>(w >> shift & 0xFF)));
+      }
+      ++d.compared;
+      d.largest = std::max(d.largest, worst);
+      if (worst > tolerance) ++d.off;
+    }
+  }
+  return d;
+}
+
+class Win32MainWindow;
+// The test that runs, for the timer callbacks a host runs inside the pump.
+Win32MainWindow* current_test = nullptr;
+
 class Win32MainWindow : public ::testing::Test {
+ public:
+  // What a host does from inside the download's pump, on a timer of the
+  // source's window (the pump serves the source's windows only).
+  static void CALLBACK CloseAndDisable(HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    current_test->Click(kCloseButtonId);
+    EXPECT_TRUE(current_test->Notified(MSG_CLOSEDSREQ));
+    EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
+    ++current_test->disables_;
+  }
+  static void CALLBACK DisableAndEnableAgain(HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
+    current_test->Enable();
+  }
+
  protected:
   void SetUp() override {
+    current_test = this;
     const char* camera = std::getenv("SNAPSRC_DEVICES");
     if (camera == nullptr || *camera == '\0') GTEST_SKIP() << "no camera: run through with_simcam.sh";
     host_ = std::make_unique<TestHost>();  // its own folder outside the source's
@@ -85,6 +326,7 @@ class Win32MainWindow : public ::testing::Test {
   void TearDown() override {
     host_.reset();
     Pump();
+    current_test = nullptr;
   }
 
   void Enable(HWND parent = nullptr) {
@@ -164,6 +406,7 @@ class Win32MainWindow : public ::testing::Test {
   std::string tmp_;
   std::unique_ptr<TestHost> host_;
   HWND window_ = nullptr;
+  int disables_ = 0;
 };
 
 TEST_F(Win32MainWindow, DownloadPagesSelectionAndATransferOfTwo) {
@@ -283,6 +526,124 @@ TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHo
   DestroyWindow(host_window);
 }
 
+// The region is the rule's rectangles of the skin, pixel for pixel.
+TEST_F(Win32MainWindow, TheWindowIsCutToTheSkinsShape) {
+  Enable();
+  const std::vector<RegionRect> expected = SkinRuleRectangles();
+  ASSERT_GT(expected.size(), 349u);
+  EXPECT_EQ(WindowRegionRuns(window_), expected);
+  RECT size;
+  GetWindowRect(window_, &size);
+  EXPECT_EQ(size.right - size.left, 471);
+  EXPECT_EQ(size.bottom - size.top, 349);
+}
+
+// The user closes the window while the download pumps its messages, and the
+// host disables the source at once, from inside that pump: the download
+// stops at its next picture, and the window, the store and the table go only
+// once the command has unwound.
+TEST_F(Win32MainWindow, DisabledWhileTheDownloadPumps) {
+  Enable();
+  const HWND old_window = window_;
+  SetTimer(window_, 1, 0, CloseAndDisable);
+  Click(kDownloadButtonId);
+  EXPECT_EQ(disables_, 1);
+  Pump();
+  EXPECT_FALSE(IsWindow(old_window));
+  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
+  // The source is back in state 4 and shows a new window.
+  Enable();
+  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
+}
+
+// The host lets the source go and enables it again, all inside the pump: the
+// old window's late release leaves the new window's store and library alone.
+TEST_F(Win32MainWindow, EnabledAgainWhileTheOldWindowUnwinds) {
+  Enable();
+  const HWND old_window = window_;
+  SetTimer(window_, 1, 0, DisableAndEnableAgain);
+  SendMessageA(old_window, WM_COMMAND, MAKEWPARAM(kDownloadButtonId, 0), 0);
+  Pump();
+  ASSERT_NE(window_, old_window);
+  EXPECT_FALSE(IsWindow(old_window));
+  EXPECT_EQ(SourceMainWindow(), window_);
+  EXPECT_EQ(Listing(tmp_).size(), 1u) << Joined(Listing(tmp_));
+  Click(kDownloadButtonId);
+  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  Pump();
+  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
+}
+
+// Dragged by its surface, the window follows the pointer, also while the
+// pointer is left of and above it; the release ends the drag.
+TEST_F(Win32MainWindow, DraggedByItsSurface) {
+  Enable();
+  auto at = [&] {
+    RECT r;
+    GetWindowRect(window_, &r);
+    return POINT{r.left, r.top};
+  };
+  auto pointer = [](int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
+  const POINT start = at();
+  SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, pointer(20, 30));
+  SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, pointer(-15, 10));
+  EXPECT_EQ(at().x, start.x - 35);
+  EXPECT_EQ(at().y, start.y - 20);
+  SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, pointer(20, 30));  // the grabbed point, now under the pointer
+  EXPECT_EQ(at().x, start.x - 35);
+  SendMessageA(window_, WM_LBUTTONUP, 0, pointer(20, 30));
+  SendMessageA(window_, WM_MOUSEMOVE, 0, pointer(90, 90));
+  EXPECT_EQ(at().x, start.x - 35);
+  EXPECT_EQ(at().y, start.y - 20);
+}
+
+// A right click on a cell shows its picture in the quick viewer.
+TEST_F(Win32MainWindow, ARightClickOnACellShowsItsPicture) {
+  Enable();
+  Click(kDownloadButtonId);
+  const HWND viewer = FindWindowA("IMGVIEWWNDCLASS", nullptr);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FALSE(IsWindowVisible(viewer));
+  SendMessageA(Control(111), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(viewer));
+}
+
+// The window draws what the Linux window draws, fonts aside: at rest, and
+// browsing with three pictures left out and the pointer on the transfer
+// button. Pictures of both land in art-preview/.
+TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
+  Enable();
+  struct State {
+    const char* name;
+    Picture picture;
+  };
+  std::vector<State> states;
+  states.push_back({"window-fresh-en", PrintClient(window_)});
+  Click(kDownloadButtonId);
+  for (int cell : {112, 114, 116}) Click(cell);
+  SendMessageA(Control(kTransferButtonId), WM_MOUSEHOVER, 0, 0);
+  Pump();
+  states.push_back({"window-browsing-en", PrintClient(window_)});
+  const HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(window_, region), ERROR);
+  RECT box;
+  GetRgnBox(region, &box);
+  DeleteObject(region);
+  for (const State& state : states) {
+    WriteBmp(state.picture, std::string(SNAPSRC_ART_PREVIEW "/main-") + state.name + "-win32.bmp");
+    const Picture linux_picture = LinuxPicture(state.name, box.right - box.left, box.bottom - box.top);
+    ASSERT_FALSE(linux_picture.pixels.empty()) << state.name << ": no Linux picture";
+    const Difference d = Compare(state.picture, linux_picture, {box.left, box.top}, 8);
+    std::printf("%s: %d of %d pixels more than 8 apart, largest difference %d\n", state.name, d.off, d.compared,
+                d.largest);
+    EXPECT_GT(d.compared, 100000) << state.name;
+    EXPECT_LE(d.off, d.compared / 1000) << state.name << ": " << d.off << " of " << d.compared
+                                        << " pixels differ, by up to " << d.largest;
+  }
+}
+
 TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
   Enable();
   EXPECT_EQ(Tip(kDownloadButtonId), L"Download photos");
@@ -290,7 +651,8 @@ TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
   EXPECT_EQ(Tip(110), L"");  // an empty cell
   Click(kDownloadButtonId);
   EXPECT_EQ(Tip(110), L"AVI-1\r\n160x120 24bits");
-  EXPECT_EQ(Tip(111), L"Photo-1\r\n160x120 24bits");
+  EXPECT_EQ(Tip(111), L"Photo-1\r\n320x240 24bits");
+  EXPECT_EQ(Tip(112), L"Photo-2\r\n160x120 24bits");
   EXPECT_EQ(Tip(kPagesLabelId), L"");
 }
 

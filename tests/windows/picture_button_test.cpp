@@ -20,22 +20,34 @@
 
 namespace {
 
-// The parent's two halves, so a background copied from the wrong place shows.
-constexpr COLORREF kLeftHalf = RGB(10, 200, 30);
-constexpr COLORREF kRightHalf = RGB(230, 40, 150);
-constexpr int kParentWidth = 160, kButtonLeft = 50, kButtonTop = 7;
+// The parent paints stripes one pixel wide in sixteen colours with a pattern
+// brush, so a background copied from the wrong place, or a pattern that
+// starts at the button instead of the parent, shows.
+constexpr int kStripes = 16, kParentWidth = 160, kButtonLeft = 50, kButtonTop = 7;
 
-COLORREF ParentColourAt(int x) { return x < kParentWidth / 2 ? kLeftHalf : kRightHalf; }
+COLORREF StripeColour(int x) { return RGB(16 * (x % kStripes), 255 - 9 * (x % kStripes), (x % kStripes) % 2 ? 200 : 40); }
+COLORREF ParentColourAt(int x) { return StripeColour(x); }
+
+HBRUSH StripeBrush() {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kStripes, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP stripes = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  for (int x = 0; x < kStripes; ++x) {
+    const COLORREF c = StripeColour(x);
+    static_cast<uint32_t*>(bits)[x] = static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  }
+  HBRUSH brush = CreatePatternBrush(stripes);
+  DeleteObject(stripes);
+  return brush;
+}
 
 LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_ERASEBKGND) {
-    HDC dc = reinterpret_cast<HDC>(wparam);
-    for (int half = 0; half < 2; ++half) {
-      HBRUSH brush = CreateSolidBrush(half == 0 ? kLeftHalf : kRightHalf);
-      const RECT area = {half * kParentWidth / 2, 0, (half + 1) * kParentWidth / 2, 100};
-      FillRect(dc, &area, brush);
-      DeleteObject(brush);
-    }
+    HBRUSH brush = StripeBrush();
+    const RECT area = {0, 0, kParentWidth, 100};
+    FillRect(reinterpret_cast<HDC>(wparam), &area, brush);
+    DeleteObject(brush);
     return 1;
   }
   return DefWindowProcW(window, message, wparam, lparam);

@@ -14,6 +14,7 @@
 
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
+#include "resources/source_version.h"
 #include "resources/string_table.h"
 #include "resources/strings.h"
 
@@ -346,6 +347,33 @@ TEST(SourceResources, HandCursorPointsWithItsFingerAndTheIconHasBothSizes) {
   ASSERT_EQ(directory[4] | directory[5] << 8, 2);  // idCount
   EXPECT_EQ(directory[6], 16);                     // first entry's width
   EXPECT_EQ(directory[6 + 14], 32);                // second entry's width
+}
+
+TEST(SourceResources, FilePropertiesNameTheSourceAndItsVersion) {
+  const wchar_t* path = L"" SNAPSRC_BIN_DIR "/SNAPSRC.DS";
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD(kSourceVersionMajor) << 16 | DWORD(kSourceVersionMinor));
+  EXPECT_EQ(fixed->dwFileType, DWORD{VFT_DLL});
+  const struct {
+    const wchar_t* name;
+    int string;
+  } values[] = {{L"CompanyName", 0}, {L"ProductName", 2}, {L"ProductVersion", 3}};
+  for (const auto& value : values) {
+    SCOPED_TRACE(value.string);
+    wchar_t* text = nullptr;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + value.name;
+    ASSERT_TRUE(VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &length));
+    std::string_view want;
+    ASSERT_TRUE(FindResourceString(value.string, &want));
+    EXPECT_EQ(std::wstring(text), Wide(want));
+  }
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // The source's dialogs and viewer on Windows, driven by messages in a window
 // station without a display: the save target from an unattended answer with
 // Windows paths, files replaced in a Windows folder, the quick viewer's zoom
-// and close, and the pump that serves the source's windows only.
+// and close, the progress dialog, the adjustment dialog, and the pump that
+// serves the source's windows only.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "camera/decoding.h"
 #include "camera/packed_bitmap.h"
 #include "export/file_replace.h"
 #include "export/save_target.h"
@@ -18,11 +22,14 @@
 #include "platform/plain_files.h"
 #include "platform/progress.h"
 #include "platform/save_dialog.h"
+#include "resources/language_state.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "ui/rules/save_command.h"
+#include "ui/win32/adjustment_dialog_win32.h"
 #include "ui/win32/progress_dialog_win32.h"
 #include "ui/win32/quick_viewer_win32.h"
+#include "ui/win32/resource_art.h"
 #include "ui/win32/save_dialog_win32.h"
 #include "ui/win32/source_windows.h"
 
@@ -33,6 +40,12 @@ std::vector<std::string> Lines(const std::string& path) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   return lines;
+}
+
+std::wstring WideText(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
 }
 
 std::string WindowText(HWND window) {
@@ -307,4 +320,321 @@ TEST(Win32Pump, DeliversToTheSourcesWindowsOnlyAndNeverWaits) {
   DestroyWindow(child);
   DrainQueue();
   InstallProgressUi(nullptr);
+}
+
+namespace {
+
+// The text a Windows control shows, in UTF-16, from the table's UTF-8.
+std::wstring Wide(const char* utf8) {
+  wchar_t text[256] = {};
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text, 256);
+  return text;
+}
+
+// A modeless dialog from a template in memory that counts its cancels, as a
+// dialog of the host or of the source.
+class CountingDialog {
+ public:
+  CountingDialog() {
+    alignas(4) static const WORD kTemplate[] = {
+        // style DS_MODALFRAME | WS_POPUP, no extended style, no controls, at 0,0 40x20
+        0x0080, 0x8000, 0, 0, 0, 0, 0, 40, 20, 0, 0, 0};
+    dialog_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(kTemplate),
+                                         nullptr, Proc, reinterpret_cast<LPARAM>(this));
+  }
+  ~CountingDialog() {
+    RemoveSourceWindow(dialog_);
+    DestroyWindow(dialog_);
+  }
+  HWND dialog() const { return dialog_; }
+  int cancels() const { return cancels_; }
+
+ private:
+  static INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+    auto* self = reinterpret_cast<CountingDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (message == WM_COMMAND && LOWORD(wparam) == IDCANCEL && self != nullptr) ++self->cancels_;
+    return message == WM_INITDIALOG;
+  }
+  HWND dialog_ = nullptr;
+  int cancels_ = 0;
+};
+
+}  // namespace
+
+TEST(Win32Pump, KeysReachTheSourcesDialogsThroughTheDialogManager) {
+  InstallProgressUi(Win32Progress());
+  DrainQueue();
+  CountingDialog source;
+  CountingDialog host;
+  ASSERT_NE(source.dialog(), nullptr);
+  AddSourceWindow(source.dialog());
+  PostMessageA(source.dialog(), WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(host.dialog(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(PumpMessages());
+  EXPECT_EQ(source.cancels(), 1) << "Escape became the dialog's cancel";
+  EXPECT_EQ(host.cancels(), 0);
+  DrainQueue();
+  InstallProgressUi(nullptr);
+}
+
+class Win32ProgressDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallProgressUi(Win32Progress());
+    ForgetWin32ProgressCount();
+  }
+  void TearDown() override {
+    CloseProgressDialog();
+    InstallProgressUi(nullptr);
+    ResetLanguageState();
+    DrainQueue();
+  }
+  static std::string Counter() {
+    char text[32] = {};
+    GetDlgItemTextA(static_cast<HWND>(ProgressDialogWindow()), 102, text, sizeof text);
+    return text;
+  }
+  static int BarPosition() {
+    return static_cast<int>(SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETPOS, 0, 0));
+  }
+  static int BarMaximum() {
+    return static_cast<int>(
+        SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETRANGE, FALSE, 0));
+  }
+  CountingWindow main_;
+};
+
+TEST_F(Win32ProgressDialog, OpensOnTopInTheMiddleAndCountsEachPicture) {
+  OpenProgressDialog(main_.window());
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  ASSERT_NE(dialog, nullptr) << "template 104 from the module's resources";
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_TRUE(IsSourceWindow(dialog));
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), main_.window());
+  EXPECT_TRUE(GetWindowLongPtrA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  RECT frame;
+  GetWindowRect(dialog, &frame);
+  EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+  EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
+  EXPECT_EQ(WideText(GetDlgItem(dialog, 101)), L"Please wait...");
+
+  ProgressBegin(5);
+  EXPECT_EQ(Counter(), "0/5") << "until the host fetches the first picture";
+  EXPECT_EQ(BarMaximum(), 5);
+  EXPECT_EQ(BarPosition(), 0);
+  for (int step = 1; step <= 6; ++step) ProgressStep();
+  EXPECT_EQ(Counter(), "6/5") << "counted as it came";
+  EXPECT_EQ(BarPosition(), 5) << "a full bar, never wrapped round";
+
+  // A second opening replaces the first: there is only ever one.
+  OpenProgressDialog(main_.window());
+  const auto second = static_cast<HWND>(ProgressDialogWindow());
+  EXPECT_NE(second, nullptr);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_FALSE(IsSourceWindow(dialog));
+  // Escape and Enter end nothing: the opener owns the dialog's life.
+  PostMessageA(second, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(second, WM_KEYDOWN, VK_RETURN, 0);
+  PumpMessages();
+  EXPECT_TRUE(IsWindow(second));
+  CloseProgressDialog();
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(ProgressDialogWindow(), nullptr);
+  ProgressStep();  // without a dialog the counting goes on
+  EXPECT_EQ(Win32ProgressCount().done, 7);
+}
+
+TEST_F(Win32ProgressDialog, SaysPleaseWaitInTheWindowsLanguageAndGoesWithItsOwner) {
+  const struct {
+    int offset;
+    const char* text;
+  } languages[] = {{0, "Please wait..."}, {2000, "請稍待..."}, {3000, "请稍待..."}};
+  for (const auto& language : languages) {
+    language_state.language_offset = language.offset;
+    OpenProgressDialog(main_.window());
+    EXPECT_EQ(WideText(GetDlgItem(static_cast<HWND>(ProgressDialogWindow()), 101)), Wide(language.text));
+  }
+  // The main window destroyed first takes its progress dialog along.
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  CountingWindow owner;
+  OpenProgressDialog(owner.window());
+  const auto owned = static_cast<HWND>(ProgressDialogWindow());
+  EXPECT_FALSE(IsWindow(dialog));
+  DestroyWindow(owner.window());
+  EXPECT_FALSE(IsWindow(owned));
+  EXPECT_EQ(ProgressDialogWindow(), nullptr);
+  CloseProgressDialog();
+}
+
+// The adjustment dialog: opened modally; `act` runs once it is up, from a
+// timer of its modal loop. Whatever `act` leaves open is cancelled, so that a
+// failing test still returns.
+class Win32AdjustmentDialog : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetImageAdjustments(); }
+  void TearDown() override {
+    ResetImageAdjustments();
+    ResetLanguageState();
+    if (offered_) RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KX3300", KEY_WOW64_32KEY, 0);
+    DrainQueue();
+  }
+
+  void OfferResolution() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KX3300", 0, nullptr, 0,
+                              KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD one = 1;
+    RegSetValueExA(key, "PH_ZOOM4X", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    RegCloseKey(key);
+    offered_ = true;
+  }
+
+  void RunWith(std::function<void(HWND)> act) {
+    pending_ = std::move(act);
+    ran_ = false;
+    owner_ = main_.window();
+    SetTimer(nullptr, 0, 0, ActOnDialog);
+    RunAdjustmentDialog(main_.window());
+    EXPECT_TRUE(ran_) << "the dialog never came up";
+  }
+
+  // The dialog owned by the test's main window; it may not be shown yet
+  // (a modal dialog shows when its loop first runs dry).
+  static BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") != 0 || GetWindow(window, GW_OWNER) != owner_) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+
+  static void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    ran_ = dialog != nullptr;
+    if (dialog == nullptr) return;
+    pending_(dialog);
+    if (IsWindow(dialog)) EndDialog(dialog, 0);
+  }
+
+  static inline std::function<void(HWND)> pending_;
+  static inline bool ran_ = false;
+  static inline HWND owner_ = nullptr;
+
+  static std::string Value(HWND dialog, int id) {
+    char text[16] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+  static void Key(HWND dialog, int id, WPARAM key) { SendDlgItemMessageA(dialog, id, WM_KEYDOWN, key, 0); }
+  static void Click(HWND dialog, int id) { SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0); }
+
+  CountingWindow main_;
+  bool offered_ = false;
+};
+
+TEST_F(Win32AdjustmentDialog, KeysAndClicksTakeEffectAsTheCommandTableSays) {
+  OfferResolution();
+  RunWith([](HWND d) {
+    EXPECT_EQ(WindowText(d), "ImageProcess");
+    RECT client;
+    GetClientRect(d, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 236);
+    EXPECT_EQ(Value(d, 102), "100");
+    EXPECT_EQ(Value(d, 104), "100");
+    EXPECT_TRUE(IsDlgButtonChecked(d, 107));
+    EXPECT_FALSE(IsDlgButtonChecked(d, 106));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 105)));
+    // OK and Default are one frame of the strip, and show the hand.
+    RECT ok;
+    GetClientRect(GetDlgItem(d, 1), &ok);
+    EXPECT_EQ(ok.right, 72);
+    EXPECT_EQ(ok.bottom, 36);
+    SendDlgItemMessageA(d, 1, WM_SETCURSOR, reinterpret_cast<WPARAM>(GetDlgItem(d, 1)),
+                        MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadHandCursor());
+
+    // Effective at once, before OK.
+    Key(d, 101, VK_END);
+    EXPECT_EQ(Value(d, 102), "200");
+    EXPECT_EQ(image_adjustments.brightness, 200);
+    Key(d, 101, VK_HOME);
+    Key(d, 101, VK_RIGHT);
+    Key(d, 101, VK_NEXT);  // a page down moves a Windows slider right
+    EXPECT_EQ(Value(d, 102), "2");
+    Key(d, 101, VK_PRIOR);
+    EXPECT_EQ(Value(d, 102), "1");
+    Key(d, 103, VK_LEFT);
+    EXPECT_EQ(Value(d, 104), "99");
+    EXPECT_EQ(image_adjustments.contrast, 99);
+
+    Click(d, 106);
+    EXPECT_EQ(image_adjustments.quality, 125);
+    Click(d, 105);
+    EXPECT_TRUE(IsDlgButtonChecked(d, 105));
+    EXPECT_FALSE(image_adjustments.increase_resolution) << "pending until OK";
+
+    // Default: the values and the check box as applied.
+    Click(d, 108);
+    EXPECT_EQ(Value(d, 102), "100");
+    EXPECT_EQ(SendDlgItemMessageA(d, 101, TBM_GETPOS, 0, 0), 100);
+    EXPECT_TRUE(IsDlgButtonChecked(d, 107));
+    EXPECT_FALSE(IsDlgButtonChecked(d, 106));
+    EXPECT_FALSE(IsDlgButtonChecked(d, 105));
+    EXPECT_EQ(image_adjustments.quality, 100);
+
+    Click(d, 105);
+    Click(d, 1);
+    EXPECT_FALSE(IsWindowVisible(d));
+  });
+  EXPECT_TRUE(image_adjustments.increase_resolution);
+
+  // Escape keeps the slider, drops the check box.
+  RunWith([](HWND d) {
+    EXPECT_TRUE(IsDlgButtonChecked(d, 105));
+    Key(d, 101, VK_END);
+    Click(d, 105);
+    PostMessageA(GetDlgItem(d, 101), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  EXPECT_EQ(image_adjustments.brightness, 200);
+  EXPECT_TRUE(image_adjustments.increase_resolution);
+
+  // The close box likewise.
+  RunWith([](HWND d) {
+    EXPECT_EQ(Value(d, 102), "200") << "the next opening shows what was kept";
+    Click(d, 105);
+    SendMessageA(d, WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(image_adjustments.increase_resolution);
+}
+
+TEST_F(Win32AdjustmentDialog, SpeaksTheWindowsLanguageAndHidesAnUnofferedCheckBox) {
+  const struct {
+    int offset;
+    const char* title;
+    const char* ok;
+    const char* normal;
+  } languages[] = {{0, "ImageProcess", "OK", "Normal Quality Mode"},
+                   {2000, "影像處理", "確定", "高速模式"},
+                   {3000, "影像处理", "确定", "高速模式"}};
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.offset);
+    language_state.language_offset = language.offset;
+    RunWith([&language](HWND d) {
+      EXPECT_EQ(WideText(d), Wide(language.title));
+      EXPECT_EQ(WideText(GetDlgItem(d, 1)), Wide(language.ok));
+      EXPECT_EQ(WideText(GetDlgItem(d, 107)), Wide(language.normal));
+      RECT client;
+      GetClientRect(d, &client);
+      EXPECT_EQ(client.right, 320) << "placed in pixels whatever the font";
+      EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 105)));
+      Click(d, 105);
+      Click(d, 1);
+    });
+    EXPECT_FALSE(image_adjustments.increase_resolution) << "OK changes nothing that was not offered";
+  }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "resources/artwork_table.h"
+#include "resources/source_version.h"
 #include "resources/string_table.h"
 #include "resources/strings.h"
 #include "windows_art_files.h"
@@ -189,6 +190,41 @@ std::string Artwork() {
   return rc + "\n";
 }
 
+std::string Identity(StringId id) {
+  std::string_view text;
+  return FindResourceString(StringNumber(id, kLanguageEnglish), &text) ? ScriptString(text) : "\"\"";
+}
+
+// What Windows shows in the file's properties: the source's identity.
+std::string VersionInfo() {
+  const std::string numbers = Number(kSourceVersionMajor) + "," + Number(kSourceVersionMinor) + ",0,0";
+  const std::string dotted = "\"" + Number(kSourceVersionMajor) + "." + Number(kSourceVersionMinor) + "\"";
+  return "VS_VERSION_INFO VERSIONINFO\n"
+         "FILEVERSION " + numbers + "\n"
+         "PRODUCTVERSION " + numbers + "\n"
+         "FILEOS VOS_NT_WINDOWS32\n"
+         "FILETYPE VFT_DLL\n"
+         "BEGIN\n"
+         "    BLOCK \"StringFileInfo\"\n"
+         "    BEGIN\n"
+         "        BLOCK \"040904B0\"\n"
+         "        BEGIN\n"
+         "            VALUE \"CompanyName\", " + Identity(StringId::kManufacturer) + "\n"
+         "            VALUE \"FileDescription\", " + Identity(StringId::kProductName) + "\n"
+         "            VALUE \"FileVersion\", " + dotted + "\n"
+         "            VALUE \"InternalName\", \"SNAPSRC\"\n"
+         "            VALUE \"OriginalFilename\", \"SNAPSRC.DS\"\n"
+         "            VALUE \"ProductName\", " + Identity(StringId::kProductName) + "\n"
+         "            VALUE \"ProductVersion\", " + Identity(StringId::kVersionInfo) + "\n"
+         "        END\n"
+         "    END\n"
+         "    BLOCK \"VarFileInfo\"\n"
+         "    BEGIN\n"
+         "        VALUE \"Translation\", 0x409, 1200\n"
+         "    END\n"
+         "END\n\n";
+}
+
 std::string Strings() {
   std::string rc = "STRINGTABLE\nBEGIN\n";
   for (const ResourceStringEntry& entry : kResourceStrings) {
@@ -257,5 +293,5 @@ std::string BuildResourceScript() {
       rc += Dialog(dialog, offset);
     }
   }
-  return rc + Strings();
+  return rc + VersionInfo() + Strings();
 }

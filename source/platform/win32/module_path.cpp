@@ -18,12 +18,3 @@ std::string ModuleDirectory() {
   // "C:\" keeps its backslash: "C:" alone is the drive's current directory.
   return directory.substr(0, slash == 2 && directory[1] == ':' ? slash + 1 : slash);
 }
-
-void* ModuleBase() {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(&ModuleBase), &module)) {
-    return nullptr;
-  }
-  return module;
-}

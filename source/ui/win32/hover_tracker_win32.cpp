@@ -18,8 +18,11 @@ HoverTrackerWin32::~HoverTrackerWin32() {
 bool HoverTrackerWin32::Track(HWND control) {
   if (control == nullptr || !TrackHover(registry_, control)) return false;
   SetPropA(control, kTrackerProperty, this);
+  // Replaced through the call of the control's own kind: an ANSI call would
+  // turn a Unicode control ANSI, and its Chinese text into question marks.
   const auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HoverTrackerWin32::HoverProc)));
+      (IsWindowUnicode(control) ? SetWindowLongPtrW : SetWindowLongPtrA)(
+          control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HoverTrackerWin32::HoverProc)));
   subclasses_.push_back({control, previous, false});
   return true;
 }
@@ -28,7 +31,8 @@ void HoverTrackerWin32::Untrack(HWND control) {
   Subclass* entry = Find(control);
   if (entry == nullptr) return;
   if (IsWindow(control)) {
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry->previous));
+    (IsWindowUnicode(control) ? SetWindowLongPtrW : SetWindowLongPtrA)(control, GWLP_WNDPROC,
+                                                                       reinterpret_cast<LONG_PTR>(entry->previous));
     RemovePropA(control, kTrackerProperty);
   }
   UntrackHover(registry_, control);
@@ -78,5 +82,5 @@ LRESULT HoverTrackerWin32::Handle(Subclass& entry, UINT message, WPARAM wparam, 
     default:
       break;
   }
-  return CallWindowProcA(previous, control, message, wparam, lparam);
+  return (IsWindowUnicode(control) ? CallWindowProcW : CallWindowProcA)(previous, control, message, wparam, lparam);
 }

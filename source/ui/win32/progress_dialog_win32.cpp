@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "platform/module_path.h"
 #include "platform/win32/own_window.h"
 #include "platform/win32/wide_text.h"
 #include "resources/control_ids.h"
 #include "resources/language_state.h"
 #include "resources/strings.h"
 #include "ui/win32/message_pump_win32.h"
+#include "ui/win32/resource_art.h"
 #include "ui/win32/source_windows.h"
 #include "ui/win32/window_placement_win32.h"
 
@@ -55,9 +55,11 @@ class Win32ProgressUi final : public ProgressUi {
  public:
   void Open(void* owner) override {
     Close();
-    const HWND dialog = CreateDialogParamA(static_cast<HINSTANCE>(ModuleBase()),
-                                           MAKEINTRESOURCEA(kProgressDialogTemplate), OwnWindow(owner),
-                                           ProgressProc, 0);
+    const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    // Unicode, as the texts it shows.
+    const HWND dialog = CreateDialogParamW(SourceModule(), MAKEINTRESOURCEW(kProgressDialogTemplate),
+                                           OwnWindow(owner), ProgressProc, 0);
     if (dialog == nullptr) return;
     progress_dialog = dialog;
     AddSourceWindow(dialog);

@@ -6,8 +6,8 @@
 
 #include "camera/packed_bitmap.h"
 #include "platform/memory.h"
-#include "platform/module_path.h"
 #include "ui/rules/viewer_rules.h"
+#include "ui/win32/resource_art.h"
 #include "ui/win32/source_windows.h"
 #include "ui/win32/window_placement_win32.h"
 
@@ -22,8 +22,6 @@ struct Viewer {
   void* image = nullptr;  // a packed bitmap block, owned
   ViewerZoom zoom;
 };
-
-HINSTANCE SourceInstance() { return static_cast<HINSTANCE>(ModuleBase()); }
 
 // Only windows of our own class carry a Viewer: anything else passed in is
 // left alone.
@@ -128,7 +126,7 @@ HWND CreateQuickViewer(HWND main_window) {
   window_class.cbSize = sizeof window_class;
   window_class.style = CS_DBLCLKS;
   window_class.lpfnWndProc = ViewerProc;
-  window_class.hInstance = SourceInstance();
+  window_class.hInstance = SourceModule();
   window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -136,7 +134,7 @@ HWND CreateQuickViewer(HWND main_window) {
   // A class left by an earlier window whose release never came is reused.
   if (RegisterClassExA(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
   const HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kViewerClass, kViewerTitle, kViewerStyle, 0, 0, 300, 50,
-                                      main_window, nullptr, SourceInstance(), nullptr);
+                                      main_window, nullptr, SourceModule(), nullptr);
   if (window == nullptr) return nullptr;
   ShowWindow(window, SW_HIDE);
   AddSourceWindow(window);
@@ -160,5 +158,5 @@ void ViewItemInViewer(HWND viewer, int item) {
 
 void ReleaseQuickViewer(HWND viewer) {
   if (ViewerOf(viewer) != nullptr) DestroyWindow(viewer);  // WM_NCDESTROY frees the picture
-  UnregisterClassA(kViewerClass, SourceInstance());
+  UnregisterClassA(kViewerClass, SourceModule());
 }

@@ -11,7 +11,9 @@
 #include "platform/memory.h"
 #include "resources/artwork_table.h"
 #include "ui/tooltip_text.h"
+#include "ui/win32/adjustment_dialog_win32.h"
 #include "ui/win32/picture_button_win32.h"
+#include "ui/win32/quick_viewer_win32.h"
 #include "ui/win32/resource_art.h"
 #include "ui/win32/skin_win32.h"
 #include "ui/win32/source_windows.h"
@@ -78,7 +80,9 @@ SkinnedWindowWin32* SkinnedWindowWin32::Create(HINSTANCE instance, HWND owner, b
   auto* window = new SkinnedWindowWin32(instance, launcher_mode, language_offset);
   const int id = kMainWindowTemplate + language_offset;
   const auto param = reinterpret_cast<LPARAM>(window);
-  if (CreateDialogParamA(instance, MAKEINTRESOURCEA(id), owner, DialogProc, param) != nullptr) return window;
+  // A Unicode dialog: the Chinese templates' labels keep their texts whatever
+  // the host's code page.
+  if (CreateDialogParamW(instance, MAKEINTRESOURCEW(id), owner, DialogProc, param) != nullptr) return window;
   // A window made and destroyed during the dialog's creation took its object along.
   if (IsLive(window)) delete window;
   return nullptr;
@@ -195,6 +199,7 @@ void SkinnedWindowWin32::Start() {
   hover_.emplace(hand_);
   BuildControls();
   tooltips_ = CreateMainWindowTooltips(hwnd_);
+  viewer_ = CreateQuickViewer(hwnd_);
   // The window is as large as its skin and cut to its shape.
   SetWindowPos(hwnd_, nullptr, 0, 0, skin_width_, skin_height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (const HRGN region = MakeSkinRegion(shape_)) {
@@ -309,9 +314,9 @@ void SkinnedWindowWin32::RedrawCellNow(int cell) {
   UpdateWindow(cells_[static_cast<std::size_t>(cell)]);
 }
 
-void SkinnedWindowWin32::RunAdjustmentDialog() {}
+void SkinnedWindowWin32::RunAdjustmentDialog() { ::RunAdjustmentDialog(hwnd_); }
 
-void SkinnedWindowWin32::ViewItem(int) {}
+void SkinnedWindowWin32::ViewItem(int item) { ViewItemInViewer(viewer_, item); }
 
 void SkinnedWindowWin32::ShowWaitCursor(bool on) {
   if (on) {
@@ -392,6 +397,7 @@ void SkinnedWindowWin32::ReleaseResources() {
   com_started_ = false;
   DestroyMainWindowTooltips(hwnd_, tooltips_);
   tooltips_ = nullptr;
+  ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
   if (hover_) {
     // Buttons 127 down to 121, the cells 118 down to 110, then 120.

@@ -47,5 +47,3 @@ int SourceWindowsOfThisThread(HWND* windows, int capacity) {
   }
   return count;
 }
-
-void ResetSourceWindows() { source_windows.clear(); }

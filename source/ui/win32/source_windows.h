@@ -21,6 +21,3 @@ bool SourceDialogMessage(MSG* message);
 // The registered windows that still exist and belong to the calling thread,
 // in the order they were added.
 int SourceWindowsOfThisThread(HWND* windows, int capacity);
-
-// Forgets every window (tests).
-void ResetSourceWindows();

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/win32/wide_text_win32.h"
+#include "platform/win32/wide_text.h"
+#include "ui/win32/source_windows.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ HWND CreateMainWindowTooltips(HWND main_window) {
   SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, kMaxTipWidth);
   EnumChildWindows(main_window, AddTool, reinterpret_cast<LPARAM>(tooltips));
   relays.push_back({main_window, tooltips});
+  // Its timers and fades run on while a long command pumps the source's windows.
+  AddSourceWindow(tooltips);
   if (hook == nullptr) hook = SetWindowsHookExA(WH_GETMESSAGE, RelayHook, nullptr, GetCurrentThreadId());
   return tooltips;
 }
@@ -85,7 +88,9 @@ void DestroyMainWindowTooltips(HWND main_window, HWND tooltips) {
     UnhookWindowsHookEx(hook);
     hook = nullptr;
   }
-  if (tooltips != nullptr) DestroyWindow(tooltips);
+  if (tooltips == nullptr) return;
+  RemoveSourceWindow(tooltips);
+  DestroyWindow(tooltips);
 }
 
 namespace {
@@ -104,7 +109,7 @@ std::string WindowsLines(const std::string& text) {
 
 void AnswerTooltipText(NMHDR* request, const std::string& text, std::wstring* storage) {
   auto* info = reinterpret_cast<NMTTDISPINFOW*>(request);
-  *storage = WideText(WindowsLines(text));
+  *storage = WideFromUtf8(WindowsLines(text));
   info->hinst = nullptr;
   info->lpszText = storage->data();
   info->szText[0] = L'\0';
@@ -112,7 +117,7 @@ void AnswerTooltipText(NMHDR* request, const std::string& text, std::wstring* st
 
 void AnswerTooltipTextAnsi(NMHDR* request, const std::string& text, std::string* storage) {
   auto* info = reinterpret_cast<NMTTDISPINFOA*>(request);
-  const std::wstring wide = WideText(WindowsLines(text));
+  const std::wstring wide = WideFromUtf8(WindowsLines(text));
   const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   storage->assign(static_cast<std::size_t>(std::max(n, 0)), '\0');
   if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), storage->data(), n, nullptr, nullptr);

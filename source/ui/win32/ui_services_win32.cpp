@@ -24,9 +24,9 @@ Win32MessageBoxes message_boxes;
 void InstallWin32UiServices() {
   InstallMessageBoxUi(&message_boxes);
   InstallSourceErrorTeller(TellSourceError);
+  InstallMainWindowPort(Win32MainWindow());
   InstallProgressUi(Win32Progress());
   InstallSaveDialogUi(Win32SaveDialog());
   InstallWaitCursorUi(Win32WaitCursor());
   InstallBeepSound(Win32BeepSound());
-  InstallMainWindowPort(Win32MainWindow());
 }
