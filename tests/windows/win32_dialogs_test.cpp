@@ -22,6 +22,7 @@
 #include "platform/plain_files.h"
 #include "platform/progress.h"
 #include "platform/save_dialog.h"
+#include "platform/wait_cursor.h"
 #include "resources/language_state.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
@@ -33,6 +34,7 @@
 #include "ui/win32/resource_art.h"
 #include "ui/win32/save_dialog_win32.h"
 #include "ui/win32/source_windows.h"
+#include "ui/win32/wait_cursor_win32.h"
 
 namespace {
 
@@ -187,6 +189,24 @@ TEST(Win32SaveDialog, OffersBothTypesInOrderTheLastChoiceAndThePhotoName) {
               static_cast<DWORD>(OFN_PATHMUSTEXIST | OFN_HIDEREADONLY));
   }
   ResetSaveDialogState();
+}
+
+TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
+  InstallWaitCursorUi(Win32WaitCursor());
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+  SetCursor(arrow);
+  {
+    BusyCursor outer;
+    EXPECT_EQ(GetCursor(), wait);
+    {
+      BusyCursor inner;
+      EXPECT_EQ(GetCursor(), wait);
+    }
+    EXPECT_EQ(GetCursor(), wait) << "the outer guard still holds";
+  }
+  EXPECT_EQ(GetCursor(), arrow);
+  InstallWaitCursorUi(nullptr);
 }
 
 class Win32Viewer : public ::testing::Test {
