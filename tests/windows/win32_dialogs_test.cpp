@@ -22,9 +22,11 @@
 #include "platform/plain_files.h"
 #include "platform/progress.h"
 #include "platform/save_dialog.h"
+#include "platform/wait_cursor.h"
 #include "resources/language_state.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
+#include "windows/support/window_picture_win32.h"
 #include "ui/rules/save_command.h"
 #include "ui/win32/adjustment_dialog_win32.h"
 #include "ui/win32/progress_dialog_win32.h"
@@ -32,6 +34,7 @@
 #include "ui/win32/resource_art.h"
 #include "ui/win32/save_dialog_win32.h"
 #include "ui/win32/source_windows.h"
+#include "ui/win32/wait_cursor_win32.h"
 
 namespace {
 
@@ -186,6 +189,24 @@ TEST(Win32SaveDialog, OffersBothTypesInOrderTheLastChoiceAndThePhotoName) {
               static_cast<DWORD>(OFN_PATHMUSTEXIST | OFN_HIDEREADONLY));
   }
   ResetSaveDialogState();
+}
+
+TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
+  InstallWaitCursorUi(Win32WaitCursor());
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+  SetCursor(arrow);
+  {
+    BusyCursor outer;
+    EXPECT_EQ(GetCursor(), wait);
+    {
+      BusyCursor inner;
+      EXPECT_EQ(GetCursor(), wait);
+    }
+    EXPECT_EQ(GetCursor(), wait) << "the outer guard still holds";
+  }
+  EXPECT_EQ(GetCursor(), arrow);
+  InstallWaitCursorUi(nullptr);
 }
 
 class Win32Viewer : public ::testing::Test {
@@ -637,4 +658,55 @@ TEST_F(Win32AdjustmentDialog, SpeaksTheWindowsLanguageAndHidesAnUnofferedCheckBo
     });
     EXPECT_FALSE(image_adjustments.increase_resolution) << "OK changes nothing that was not offered";
   }
+}
+
+// Pictures for people, beside the Linux ones: the dialogs in the three
+// languages and the viewer at 75 %, in build-win32/art-preview/.
+TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
+  const struct {
+    int offset;
+    const char* name;
+  } languages[] = {{0, "en"}, {2000, "zh_TW"}, {3000, "zh_CN"}};
+  InstallProgressUi(Win32Progress());
+  for (const auto& language : languages) {
+    language_state.language_offset = language.offset;
+    const std::string suffix = std::string("-") + language.name + "-win32.bmp";
+    RunWith([&suffix](HWND d) {
+      const Picture picture = PrintClient(d);
+      EXPECT_EQ(picture.width, 320);
+      WriteBmp(picture, SNAPSRC_ART_PREVIEW "/adjustment-dialog" + suffix);
+    });
+    OpenProgressDialog(main_.window());
+    ProgressBegin(5);
+    ProgressStep();
+    ProgressStep();
+    WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
+    CloseProgressDialog();
+  }
+  InstallProgressUi(nullptr);
+
+  const HWND viewer = CreateQuickViewer(main_.window());
+  void* picture = PackedBitmap(320, 240);
+  {
+    BlockLock lock(picture);
+    uint8_t* pixel = lock.bytes() + kBitmapHeaderSize;
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x, pixel += 3) {
+        pixel[0] = static_cast<uint8_t>(x * 255 / 319);  // blue grows to the right
+        pixel[1] = static_cast<uint8_t>(y * 255 / 239);  // green to the top (rows bottom-up)
+        pixel[2] = static_cast<uint8_t>((x / 40 + y / 40) % 2 ? 255 : 0);
+      }
+    }
+  }
+  ShowInViewer(viewer, picture);
+  SendMessageA(viewer, WM_LBUTTONDOWN, 0, 0);
+  const Picture shown = PrintClient(viewer);
+  EXPECT_EQ(shown.width, 240);
+  EXPECT_EQ(shown.height, 180);
+  // Top left of the screen is the picture's top row: green full, blue none
+  // (give or take the scaler's rounding).
+  EXPECT_GE(shown.pixels[0] >> 8 & 0xFF, 0xF0u);
+  EXPECT_LE(shown.pixels[0] & 0xFF, 0x10u);
+  WriteBmp(shown, SNAPSRC_ART_PREVIEW "/viewer-75-win32.bmp");
+  ReleaseQuickViewer(viewer);
 }

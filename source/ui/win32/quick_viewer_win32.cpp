@@ -56,9 +56,7 @@ void Show(HWND window, Viewer& viewer, void* picture) {
   InvalidateRect(window, nullptr, FALSE);
 }
 
-void Paint(HWND window, const Viewer& viewer) {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window, &paint);
+void Draw(HDC dc, const Viewer& viewer) {
   if (viewer.image != nullptr) {
     // Made afresh at every paint, never kept: a picture lives in the viewer
     // once, at its own size. The block is a handle, read while locked.
@@ -77,7 +75,6 @@ void Paint(HWND window, const Viewer& viewer) {
                         static_cast<UINT>(picture.height), picture.rows.data(), &info, DIB_RGB_COLORS);
     }
   }
-  EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -89,9 +86,17 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       break;
     case WM_CREATE:
       return 0;
-    case WM_PAINT:
+    case WM_PAINT: {
       if (viewer == nullptr) break;
-      Paint(window, *viewer);
+      PAINTSTRUCT paint;
+      Draw(BeginPaint(window, &paint), *viewer);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      // PrintWindow's pictures of the viewer.
+      if (viewer == nullptr) break;
+      Draw(reinterpret_cast<HDC>(wparam), *viewer);
       return 0;
     case WM_CLOSE:
       if (viewer != nullptr) ResetZoom(viewer->zoom);
