@@ -137,4 +137,15 @@ received=$(find "$work/pointer" -name '*.png' 2>/dev/null | wc -l)
 [ "$received" -eq 2 ] || fail "the pointer's transfer brought $received pictures, not 2"
 ! grep -q "press $((left + 120)) " "$work/catcher.log" || fail "a press on the skin went through to the window below"
 echo "pointer: the corner let a press through; download, a cell and transfer brought $received pictures"
+SNAPSRC_WINE_WINDOWS=x11 "$wine_run" --stop
+
+# One launcher at a time: a second one brings the first one up and ends.
+xdotool mousemove 0 0
+SNAPSRC_DEVICES=$simcam_port SNAPSRC_UNATTENDED="Z:$work/boxes.log" windows KX3300 >"$work/launcher-first.log" 2>&1 &
+pids+=($!)
+find_source_window || fail "the first launcher's window did not show"
+SNAPSRC_DEVICES=$simcam_port windows KX3300 >"$work/launcher-second.log" 2>&1 ||
+  fail "the second launcher ended with an error"
+grep -q "open already" "$work/launcher-second.log" || { cat "$work/launcher-second.log"; fail "a second launcher opened the camera again"; }
+echo "launcher: a second one brought the first one up"
 exit $status

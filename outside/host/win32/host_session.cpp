@@ -40,12 +40,25 @@ void HostSession::OnNotification(TW_UINT16 msg, void* context) {
 bool HostSession::FilterMessage(MSG* message) {
   if (!link_.enabled() || link_.inside_source()) return false;
   TW_UINT16 twain_message = MSG_NULL;
-  if (link_.ProcessEvent(&twain_message, message) != TWRC_DSEVENT) return false;
-  if (twain_message != MSG_NULL) Handle(twain_message);
-  return true;
+  const bool the_sources = link_.ProcessEvent(&twain_message, message) == TWRC_DSEVENT;
+  if (the_sources && twain_message != MSG_NULL) Handle(twain_message);
+  // What came while the source ran its own loop inside that call.
+  while (!deferred_.empty() && !link_.inside_source()) {
+    const Deferred next = deferred_.front();
+    deferred_.erase(deferred_.begin());
+    OnAppMessage(next.message, next.wparam);
+  }
+  return the_sources;
 }
 
 void HostSession::OnAppMessage(UINT message, WPARAM wparam) {
+  // A dialog of the source runs its own message loop inside MSG_PROCESSEVENT,
+  // and that loop dispatches this window's messages too: what would call
+  // the source again waits until the source has returned.
+  if (link_.inside_source()) {
+    deferred_.push_back({message, wparam});
+    return;
+  }
   switch (message) {
     case kSourceNotified: Handle(static_cast<TW_UINT16>(wparam)); break;
     case kTransferNext: TransferNext(); break;

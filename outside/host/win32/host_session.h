@@ -45,6 +45,11 @@ class HostSession {
   void Handle(TW_UINT16 msg);
   void TransferNext();
 
+  struct Deferred {
+    UINT message;
+    WPARAM wparam;
+  };
+
   HostOptions options_;
   HostWindow* window_;
   TwainLink link_;
@@ -54,4 +59,5 @@ class HostSession {
   int failed_ = 0;
   int next_number_ = 1;
   std::vector<std::string> written_;
+  std::vector<Deferred> deferred_;
 };
