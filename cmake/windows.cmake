@@ -1,6 +1,9 @@
 # What the Windows build adds to the common settings: the Win32 macros, static
 # runtime libraries, GoogleTest built from its sources, and Wine to run the tests.
 
+# SNAPSRC.DS's dialogs, strings and pictures are compiled by windres.
+enable_language(RC)
+
 # -std=c++20 does not define WIN32; the TWAIN declarations and Windows' own
 # headers test it.
 add_compile_definitions(WIN32 _WIN32_WINNT=0x0601 WINVER=0x0601)

@@ -1,5 +1,6 @@
 #include "host_options.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -75,6 +76,26 @@ bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& option
   return true;
 }
 
+bool ParseOrAnswerCommandLine(int argc, const char* const* argv, std::string_view platform_notes, HostOptions& options,
+                              int* exit_code) {
+  std::string error;
+  *exit_code = 0;
+  if (!ParseHostCommandLine(argc, argv, options, &error)) {
+    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage(platform_notes).c_str());
+    *exit_code = 2;
+    return false;
+  }
+  if (options.help) {
+    std::printf("%s", HostUsage(platform_notes).c_str());
+    return false;
+  }
+  if (options.version) {
+    std::printf("snapgrab (snapsrc) %s\n", SNAPSRC_VERSION);
+    return false;
+  }
+  return true;
+}
+
 const char* XferMechanismName(XferMechanism xfer) {
   switch (xfer) {
     case XferMechanism::kNative: return "native";
@@ -84,19 +105,14 @@ const char* XferMechanismName(XferMechanism xfer) {
   return "?";
 }
 
-std::string HostUsage() {
+std::string HostUsage(std::string_view platform_notes) {
   return "usage: snapgrab MODEL [--demo] [--dsm PATH]\n"
          "       snapgrab --acquire [--xfer native|memory|file] [--out DIR] [--dsm PATH] [--demo]\n"
          "\n"
          "MODEL (such as KX3300) starts the launcher: the source downloads by itself and\n"
          "saves with its own save button. --acquire receives the pictures as\n"
-         "DIR/imageNNN.png. --demo plays a person clicking the source's window.\n"
-         "--dsm names the TWAIN DSM library; by default the system's libtwaindsm.so.2,\n"
-         "else the one installed with snapgrab.\n"
-         "\n"
-         "A second launcher brings the running one's window to the front. Without a\n"
-         "display only --demo runs (offscreen); QT_QPA_PLATFORM chooses another platform.\n"
-         "--version prints the version.\n";
+         "DIR/imageNNN.png. --demo plays a person clicking the source's window.\n" +
+         std::string(platform_notes) + "--version prints the version.\n";
 }
 
 DisplayChoice ChooseDisplay(const HostOptions& options, bool platform_named, bool display_present) {

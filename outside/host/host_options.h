@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 enum class HostMode { kLauncher, kAcquire };
 enum class XferMechanism { kNative, kMemory, kFile };
@@ -28,8 +29,17 @@ struct HostOptions {
 // value, or neither a model nor --acquire/--demo.
 bool ParseHostCommandLine(int argc, const char* const* argv, HostOptions& options, std::string* error);
 
+// Parses the command line and answers what needs no session: a wrong
+// command line (usage on stderr, exit code 2), --help and --version (exit
+// code 0). True when the program goes on with `options`; otherwise false with
+// the program's exit code in `exit_code`.
+bool ParseOrAnswerCommandLine(int argc, const char* const* argv, std::string_view platform_notes, HostOptions& options,
+                              int* exit_code);
+
 const char* XferMechanismName(XferMechanism xfer);
-std::string HostUsage();
+// The usage text; `platform_notes` (whole lines) says where the DSM comes
+// from and what else this platform's snapgrab does.
+std::string HostUsage(std::string_view platform_notes);
 
 // Where snapgrab's windows go. Qt aborts the process when it finds no display,
 // so without one (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) only a

@@ -1,59 +1,18 @@
 #include "host_session.h"
 
-#include <malloc.h>
 #include <stdlib.h>
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QPointer>
 
 #include <cstdio>
-#include <cstring>
 
 #include "host_window.h"
-#include "memory_picture.h"
+#include "session_steps.h"
 
 namespace {
 
 constexpr int kPumpIntervalMs = 20;
-
-TW_UINT16 MechanismValue(XferMechanism xfer) {
-  switch (xfer) {
-    case XferMechanism::kNative: return TWSX_NATIVE;
-    case XferMechanism::kMemory: return TWSX_MEMORY;
-    case XferMechanism::kFile: return TWSX_FILE;
-  }
-  return TWSX_NATIVE;
-}
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// A native transfer's packed DIB as a BMP file Qt's reader takes. The block is
-// from malloc, so its usable size bounds what is read, whatever the header says.
-QImage ImageFromPackedDib(const void* block) {
-  const std::size_t available = malloc_usable_size(const_cast<void*>(block));
-  if (available < 40) return {};
-  const auto* dib = static_cast<const uint8_t*>(block);
-  const uint32_t header = Le32(dib);
-  if (header < 40 || header > available) return {};
-  const uint32_t colours = dib[14] <= 8 ? (Le32(dib + 32) ? Le32(dib + 32) : 1u << dib[14]) : 0;
-  const uint64_t bits_offset = 14ull + header + 4ull * colours;
-  if (bits_offset - 14 > available) return {};
-  QByteArray file(14, '\0');
-  const uint64_t size = 14ull + available;
-  file[0] = 'B';
-  file[1] = 'M';
-  for (int i = 0; i < 4; ++i) {
-    file[2 + i] = static_cast<char>(size >> (8 * i));
-    file[10 + i] = static_cast<char>(bits_offset >> (8 * i));
-  }
-  file.append(static_cast<const char*>(block), static_cast<qsizetype>(available));
-  return QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB888);
-}
 
 }  // namespace
 
@@ -68,36 +27,8 @@ bool HostSession::Start(const std::string& dsm_path, std::string* error) {
   // The source notifies through the DSM it finds by this name; point it at
   // the one loaded here so the notifications reach this process's callback.
   setenv("SNAPSRC_DSM", dsm_path.c_str(), 1);
-  if (!link_.Load(dsm_path, error)) return false;
-  std::printf("snapgrab: DSM %s\n", dsm_path.c_str());
-  TW_UINT16 rc = link_.OpenManager(window_);
-  if (rc != TWRC_SUCCESS) {
-    *error = std::string("the DSM did not open: ") + ReturnCodeName(rc);
-    return false;
-  }
-  rc = link_.OpenSource(&HostSession::OnNotification, this);
-  if (rc != TWRC_SUCCESS) {
-    *error = "no source opened (condition " + std::to_string(link_.ConditionCode()) + ")";
-    return false;
-  }
-  const TW_IDENTITY& source = link_.source();
-  std::printf("snapgrab: source %s / %s, %s\n", source.Manufacturer, source.ProductName, source.Version.Info);
-  if (options_.mode == HostMode::kAcquire) {
-    rc = link_.SetXferMech(MechanismValue(options_.xfer));
-    std::printf("snapgrab: transfer mechanism %s: %s\n", XferMechanismName(options_.xfer), ReturnCodeName(rc));
-    // A source that does not list file transfers may still write files when
-    // asked with DAT_IMAGEFILEXFER: try them all the same.
-    if (rc != TWRC_SUCCESS && options_.xfer != XferMechanism::kFile) {
-      *error = "the source refused the transfer mechanism";
-      return false;
-    }
-    QDir().mkpath(QString::fromStdString(options_.out_dir));
-  }
-  rc = link_.Enable(window_);
-  std::printf("snapgrab: enable: %s\n", ReturnCodeName(rc));
-  std::fflush(stdout);
-  if (!link_.enabled()) {
-    *error = "the source could not be enabled (condition " + std::to_string(link_.ConditionCode()) + ")";
+  if (options_.mode == HostMode::kAcquire) QDir().mkpath(QString::fromStdString(options_.out_dir));
+  if (!OpenAndEnableSource(link_, options_, dsm_path, window_, window_, &HostSession::OnNotification, this, error)) {
     return false;
   }
   window_->SetStatus(options_.mode == HostMode::kLauncher ? "The camera's window is open."
@@ -143,16 +74,20 @@ void HostSession::TransferNext() {
     transferring_ = false;
     return;
   }
-  QImage picture;
-  const bool ok = Receive(&picture);
-  char name[32];
-  std::snprintf(name, sizeof name, "image%03d", next_number_);
-  if (ok && !picture.isNull()) {
-    const QString path = QDir(QString::fromStdString(options_.out_dir)).filePath(QString(name) + ".png");
+  const QDir out(QString::fromStdString(options_.out_dir));
+  const QString name = QString::asprintf("image%03d", next_number_);
+  RgbPicture received;
+  bool ok = false;
+  const int remaining =
+      ReceiveAndEndTransfer(link_, options_.xfer, out.filePath(name + ".bmp").toStdString(), &received, &ok);
+  if (ok) {
+    const QImage picture =
+        QImage(received.rgb.data(), received.width, received.height, received.width * 3, QImage::Format_RGB888);
+    const QString path = out.filePath(name + ".png");
     if (picture.save(path, "PNG")) {
       ++next_number_;
       written_.push_back(path.toStdString());
-      window_->AddThumbnail(picture, QString(name));
+      window_->AddThumbnail(picture, name);
       std::printf("snapgrab: %s (%d x %d)\n", path.toUtf8().constData(), picture.width(), picture.height());
     } else {
       ++failed_;
@@ -160,13 +95,6 @@ void HostSession::TransferNext() {
     }
   } else {
     ++failed_;
-    std::fprintf(stderr, "snapgrab: a transfer failed (condition %u)\n", link_.ConditionCode());
-  }
-  int remaining = 0;
-  const TW_UINT16 rc = link_.EndXfer(&remaining);
-  if (rc != TWRC_SUCCESS) {
-    link_.ResetXfers();
-    remaining = 0;
   }
   window_->SetStatus(QString("%1 pictures received").arg(written_.size()));
   std::fflush(stdout);
@@ -181,70 +109,10 @@ void HostSession::TransferNext() {
   }
 }
 
-bool HostSession::Receive(QImage* picture) {
-  switch (options_.xfer) {
-    case XferMechanism::kNative: return ReceiveNative(picture);
-    case XferMechanism::kMemory: return ReceiveMemory(picture);
-    case XferMechanism::kFile: {
-      char name[32];
-      std::snprintf(name, sizeof name, "image%03d.bmp", next_number_);
-      return ReceiveFile(picture, QDir(QString::fromStdString(options_.out_dir)).filePath(name).toStdString());
-    }
-  }
-  return false;
-}
-
-bool HostSession::ReceiveNative(QImage* picture) {
-  TW_HANDLE block = nullptr;
-  if (link_.NativeXfer(&block) != TWRC_XFERDONE || block == nullptr) return false;
-  *picture = ImageFromPackedDib(block);
-  std::free(block);  // the DSM's memory functions on Linux are malloc and free
-  return !picture->isNull();
-}
-
-bool HostSession::ReceiveMemory(QImage* picture) {
-  TW_IMAGEINFO info{};
-  if (link_.ImageInfo(&info) != TWRC_SUCCESS) return false;
-  TW_SETUPMEMXFER setup{};
-  if (link_.SetupMemXfer(&setup) != TWRC_SUCCESS || setup.Preferred == 0 || setup.Preferred > (64u << 20)) {
-    return false;
-  }
-  MemoryPicture strips;
-  if (!strips.Start(info.ImageWidth, info.ImageLength)) return false;
-  std::vector<uint8_t> buffer(setup.Preferred);
-  TW_UINT16 rc;
-  do {
-    TW_IMAGEMEMXFER xfer{};
-    xfer.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
-    xfer.Memory.Length = setup.Preferred;
-    xfer.Memory.TheMem = buffer.data();
-    rc = link_.MemXfer(&xfer);
-    if ((rc == TWRC_SUCCESS || rc == TWRC_XFERDONE) && xfer.BytesWritten > 0 &&
-        !strips.AddStrip(xfer, setup.Preferred)) {
-      return false;
-    }
-  } while (rc == TWRC_SUCCESS);
-  if (rc != TWRC_XFERDONE || !strips.Complete()) return false;
-  const QImage view(strips.rgb().data(), strips.width(), strips.height(), strips.width() * 3, QImage::Format_RGB888);
-  *picture = view.copy();
-  return true;
-}
-
-bool HostSession::ReceiveFile(QImage* picture, const std::string& bmp_path) {
-  if (link_.SetupFileXfer(bmp_path) != TWRC_SUCCESS) return false;
-  if (link_.FileXfer() != TWRC_XFERDONE) return false;
-  *picture = QImage(QString::fromStdString(bmp_path), "BMP").convertToFormat(QImage::Format_RGB888);
-  QFile::remove(QString::fromStdString(bmp_path));
-  return !picture->isNull();
-}
-
 void HostSession::Close() {
   if (closed_) return;
   pump_.stop();
-  std::printf("snapgrab: disable: %s\n", ReturnCodeName(link_.Disable()));
-  std::printf("snapgrab: close source: %s\n", ReturnCodeName(link_.CloseSource()));
-  std::printf("snapgrab: close DSM: %s\n", ReturnCodeName(link_.CloseManager()));
-  std::fflush(stdout);
+  CloseSourceAndManager(link_);
   closed_ = true;
   window_->SetStatus(QString("The source is closed; %1 pictures received.").arg(written_.size()));
   if (on_closed) on_closed();

@@ -40,10 +40,6 @@ class HostSession {
   void Pump();
   void Handle(TW_UINT16 msg);
   void TransferNext();
-  bool Receive(QImage* picture);
-  bool ReceiveNative(QImage* picture);
-  bool ReceiveMemory(QImage* picture);
-  bool ReceiveFile(QImage* picture, const std::string& bmp_path);
   void Close();
 
   HostOptions options_;

@@ -29,6 +29,13 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 
 namespace {
 
+constexpr char kPlatformNotes[] =
+    "--dsm names the TWAIN DSM library; by default the system's libtwaindsm.so.2,\n"
+    "else the one installed with snapgrab.\n"
+    "\n"
+    "A second launcher brings the running one's window to the front. Without a\n"
+    "display only --demo runs (offscreen); QT_QPA_PLATFORM chooses another platform.\n";
+
 std::string ProgramDir() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -55,19 +62,8 @@ void PrepareUnattendedAnswers(const HostOptions& options) {
 
 int main(int argc, char** argv) {
   HostOptions options;
+  if (int exit_code = 0; !ParseOrAnswerCommandLine(argc, argv, kPlatformNotes, options, &exit_code)) return exit_code;
   std::string error;
-  if (!ParseHostCommandLine(argc, argv, options, &error)) {
-    std::fprintf(stderr, "snapgrab: %s\n%s", error.c_str(), HostUsage().c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::printf("%s", HostUsage().c_str());
-    return 0;
-  }
-  if (options.version) {
-    std::printf("snapgrab (snapsrc) %s\n", SNAPSRC_VERSION);
-    return 0;
-  }
   // One launcher per user: a second one only brings the first to the front.
   const bool single = options.mode == HostMode::kLauncher && !options.demo;
   const std::string launcher_socket = single ? LauncherSocketPath() : std::string();

@@ -5,8 +5,6 @@
 // that what is clicked is what is drawn.
 #pragma once
 
-class QWidget;
-
 inline constexpr int kFirstCellId = 110;  // 110..118, the nine cells of a page
 inline constexpr int kCellCount = 9;
 inline constexpr int kDownloadId = 120;
@@ -19,7 +17,3 @@ inline constexpr int kEditImageId = 126;
 inline constexpr int kSaveId = 127;
 inline constexpr int kPageCounterId = 129;
 inline constexpr int kSelectionCounterId = 131;
-
-// The child of the source's window that carries control `id`; null when the
-// window has none.
-QWidget* FindSourceControl(QWidget* source_window, int id);

@@ -127,8 +127,8 @@ TW_UINT16 TwainLink::Enable(void* parent) {
   return rc;
 }
 
-TW_UINT16 TwainLink::ProcessEvent(TW_UINT16* message) {
-  TW_EVENT event{nullptr, MSG_NULL};
+TW_UINT16 TwainLink::ProcessEvent(TW_UINT16* message, void* os_event) {
+  TW_EVENT event{os_event, MSG_NULL};
   TW_UINT16 rc = ToSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
   *message = event.TWMessage;
   return rc;
@@ -190,6 +190,11 @@ TW_UINT16 TwainLink::EndXfer(int* remaining) {
 TW_UINT16 TwainLink::ResetXfers() {
   TW_PENDINGXFERS pending{};
   return ToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+}
+
+int TwainLink::PendingCount() {
+  TW_PENDINGXFERS pending{};
+  return ToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, &pending) == TWRC_SUCCESS ? pending.Count : 0;
 }
 
 TW_UINT16 TwainLink::ConditionCode() {

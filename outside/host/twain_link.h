@@ -33,8 +33,9 @@ class TwainLink {
   TW_UINT16 OpenSource(NotificationHandler handler, void* context);
   TW_UINT16 SetXferMech(TW_UINT16 mechanism);
   TW_UINT16 Enable(void* parent);
-  // MSG_PROCESSEVENT; `message` receives what the source answered in TWMessage.
-  TW_UINT16 ProcessEvent(TW_UINT16* message);
+  // MSG_PROCESSEVENT with the platform's event record (a Windows host's
+  // MSG*; none on Linux); `message` receives what the source answered in TWMessage.
+  TW_UINT16 ProcessEvent(TW_UINT16* message, void* os_event = nullptr);
   TW_UINT16 Disable();
   TW_UINT16 CloseSource();
   TW_UINT16 CloseManager();
@@ -50,8 +51,11 @@ class TwainLink {
   // MSG_ENDXFER; `remaining` receives the count of transfers still pending.
   TW_UINT16 EndXfer(int* remaining);
   TW_UINT16 ResetXfers();
+  // MSG_GET of DAT_PENDINGXFERS: the transfers still pending, 0 on failure.
+  int PendingCount();
   TW_UINT16 ConditionCode();
 
+  bool manager_open() const { return manager_open_; }
   bool source_open() const { return source_open_; }
   bool enabled() const { return enabled_; }
   // True while a call into the DSM or the source has not returned.

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/path_separators.h"
+#include "platform/plain_files.h"
+
 namespace {
 // Plenty for one save; a folder holding this many leftovers of ours has
 // something else wrong with it.
@@ -10,9 +13,9 @@ constexpr int kTemporaryNameTries = 1000;
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = LastPathSeparator(path);
   if (slash == std::string::npos) return "";
-  if (slash == 0) return "/";
+  if (slash == 0) return path.substr(0, 1);
   return path.substr(0, slash);
 }
 
@@ -21,7 +24,7 @@ void KeepError(int* error) {
 }
 
 std::string ReserveTemporaryFile(const std::string& path, int* error) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = LastPathSeparator(path);
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) {
@@ -30,12 +33,8 @@ std::string ReserveTemporaryFile(const std::string& path, int* error) {
   }
   for (int k = 0; k < kTemporaryNameTries; ++k) {
     std::string candidate = folder + "." + name + ".saving" + std::to_string(k);
-    // "x": made here and now, never someone else's file under that name.
-    std::FILE* file = std::fopen(candidate.c_str(), "wbx");
-    if (file != nullptr) {
-      std::fclose(file);
-      return candidate;
-    }
+    // Made here and now, never someone else's file under that name.
+    if (CreateNewFile(candidate.c_str())) return candidate;
     KeepError(error);
     // Only a name already taken is worth another try.
     if (errno != EEXIST) return "";
@@ -44,7 +43,7 @@ std::string ReserveTemporaryFile(const std::string& path, int* error) {
 }
 
 bool CommitTemporaryFile(const std::string& temporary, const std::string& path, int* error) {
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (RenameOver(temporary.c_str(), path.c_str())) return true;
   KeepError(error);
   std::remove(temporary.c_str());
   return false;

@@ -24,6 +24,6 @@ void KeepError(int* error);
 // Removes a temporary file that will not be used.
 void DiscardTemporaryFile(const std::string& temporary);
 
-// The folder part of a path with "/" separators: "" for a bare name, "/" for
-// a file in the root.
+// The folder part of a path with "/" or "\" separators: "" for a bare name,
+// the separator itself for a file in the root.
 std::string FolderOf(const std::string& path);

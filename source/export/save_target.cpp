@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
+#include "platform/path_separators.h"
 
 SaveTarget save_target;
 
 void ResetSaveTarget() { save_target = SaveTarget{}; }
 
 bool ApplySavePath(const std::string& path, SaveType type, SaveTarget* target) {
-  if (path.empty() || path.size() > kMaxSavePath || path.back() == '/') return false;
-  const std::size_t slash = path.rfind('/');
+  if (path.empty() || path.size() > kMaxSavePath || IsPathSeparator(path.back())) return false;
+  const std::size_t slash = LastPathSeparator(path);
   const std::size_t name_offset = slash == std::string::npos ? 0 : slash + 1;
   std::string base = path;
   const std::size_t dot = path.rfind('.');
@@ -38,5 +39,9 @@ std::string ClipFolder(const SaveTarget& target) {
 }
 
 std::string ClipFileName(const SaveTarget& target, int n) {
-  return Numbered(ClipFolder(target) + "/video", n, "avi");
+  // The separator the chosen path itself used, so a Windows path stays one.
+  const int offset = target.save_name_offset;
+  const bool has_folder = offset > 0 && static_cast<std::size_t>(offset) <= target.save_base.size();
+  const char separator = has_folder ? target.save_base[static_cast<std::size_t>(offset) - 1] : '/';
+  return Numbered(ClipFolder(target) + separator + "video", n, "avi");
 }

@@ -30,3 +30,7 @@ bool MainWindowThreadOk() { return main_window_port == nullptr || main_window_po
 void SendMainWindowCancel() {
   if (main_window_port != nullptr) main_window_port->SendCancel();
 }
+
+bool OfferMainWindowEvent(void* host_event) {
+  return main_window_port != nullptr && main_window_port->OfferEvent(host_event);
+}

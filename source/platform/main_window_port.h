@@ -13,6 +13,7 @@ class MainWindowPort {
   virtual void Destroy(void* window) = 0;
   virtual bool ThreadOk() = 0;
   virtual void SendCancel() = 0;
+  virtual bool OfferEvent(void* host_event) = 0;
 };
 
 // Installs `port` for every later call; null: none.
@@ -36,3 +37,9 @@ bool MainWindowThreadOk();
 // last pending transfer has ended: the progress dialog goes and the host is
 // asked to close the source. Handled before it returns.
 void SendMainWindowCancel();
+
+// MSG_PROCESSEVENT: offers the host's event record (TW_EVENT's pEvent, e.g. a
+// Windows host's MSG*) to the source's windows. True when it was theirs and
+// has been handled; false, touching nothing, when it belongs to the host or
+// no window port is installed. Each toolkit decides what an event record is.
+bool OfferMainWindowEvent(void* host_event);

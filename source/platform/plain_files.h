@@ -12,6 +12,14 @@ bool FileExists(const char* path);
 // left as it is, never truncated. False when the file cannot be created.
 bool CreateEmptyFile(const char* path);
 
+// Creates `path` as a new empty file; false, with errno EEXIST, when the name
+// is taken already (never someone else's file), or with the system's reason.
+bool CreateNewFile(const char* path);
+
+// Renames `from` to `to`, replacing a file of that name in one step (Windows'
+// rename refuses to). False, with errno set to the reason, when it cannot.
+bool RenameOver(const char* from, const char* to);
+
 struct FilePiece {
   const void* data;
   std::size_t length;

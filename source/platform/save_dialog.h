@@ -15,6 +15,8 @@
 constexpr int kSaveFilterJpeg = 1;
 constexpr int kSaveFilterBmp = 2;
 constexpr const char* kSaveDialogFilters[] = {"JPG File (*.jpg)", "BMP File (*.bmp)"};
+// What each filter shows of the folder, in the same order.
+constexpr const char* kSaveDialogPatterns[] = {"*.jpg", "*.bmp"};
 // The file-name field's text every time the dialog opens.
 constexpr char kSaveDialogFileName[] = "photo";
 

@@ -1,6 +1,6 @@
 #include "twain/entry.h"
 
-#include "platform/progress.h"
+#include "platform/main_window_port.h"
 #include "twain/capability_handler.h"
 #include "twain/handlers.h"
 #include "twain/source_error.h"
@@ -45,9 +45,7 @@ TW_UINT16 HandleEvent(TW_MEMREF data) {
   if (source_state.main_window == nullptr) return TWRC_NOTDSEVENT;
   auto* event = static_cast<TW_EVENT*>(data);
   if (event == nullptr) return FailSilently(TWCC_BADVALUE);
-  // The host's event record means nothing to Qt: let Qt deliver what is
-  // pending for the source's windows, and claim the event.
-  if (!PumpMessages()) return TWRC_NOTDSEVENT;
+  if (!OfferMainWindowEvent(event->pEvent)) return TWRC_NOTDSEVENT;
   event->TWMessage = MSG_NULL;
   return TWRC_DSEVENT;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "camera/settings.h"
+#include "resources/source_version.h"
 #include "resources/strings.h"
 
 SourceState source_state = {{}, {}, TwainState::kClosed, {TWCC_SUCCESS, 0}, nullptr, nullptr, nullptr};
@@ -18,8 +19,8 @@ bool InitSourceAtLoad(void* instance) {
   TW_IDENTITY& id = source_state.source_identity;
   source_state.app_identity.Id = 0;
   id.Id = 0;
-  id.Version.MajorNum = 1;
-  id.Version.MinorNum = 603;
+  id.Version.MajorNum = kSourceVersionMajor;
+  id.Version.MinorNum = kSourceVersionMinor;
   id.Version.Language = TWLG_USA;
   id.Version.Country = TWCY_USA;
   LoadResourceString(StringNumber(StringId::kVersionInfo, 0), id.Version.Info, sizeof id.Version.Info);

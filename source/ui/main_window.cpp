@@ -55,6 +55,11 @@ class SkinnedWindowPort final : public MainWindowPort {
 
   bool ThreadOk() override { return OnQtThread(); }
 
+  // A Linux host has no event record Qt could take: Qt delivers what is
+  // pending for the source's windows itself, and the event counts as the
+  // source's, so a host without a Qt loop keeps the window alive this way.
+  bool OfferEvent(void*) override { return PumpMessages(); }
+
   void SendCancel() override {
     if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
     CloseProgressDialog();

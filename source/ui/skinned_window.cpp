@@ -13,10 +13,7 @@
 #include <QToolTip>
 
 #include "camera/decoding.h"
-#include "camera/imaging_library.h"
-#include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "platform/memory.h"
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
@@ -48,12 +45,6 @@ class CommandEvent final : public QEvent {
   Command command_;
   int control_;
 };
-
-// The window whose start loaded the imaging library and made the picture
-// store. A host may enable the source again while an earlier window still
-// unwinds its command; that window's late release must leave the newer
-// window's library, store and table alone.
-const SkinnedWindow* shared_holder = nullptr;
 
 QColor ToQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
@@ -94,8 +85,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
       language_offset_(language_offset),
       commands_(*this, launcher_mode) {
   setObjectName("snapsrc-main");
-  shared_holder = this;
-  LoadImagingLibrary();
+  holdings_.Take();
   viewer_ = CreateQuickViewer(this);
 
   hand_ = LoadHandCursor();
@@ -114,8 +104,6 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
   });
   BuildControls();
   ShowBrowseState(browse());
-  CreatePictureStore();
-  own_store_ = picture_store;
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -322,8 +310,7 @@ void SkinnedWindow::ReleaseNow() {
 
 void SkinnedWindow::ReleaseResources() {
   wait_cursor_.reset();
-  const bool holder = shared_holder == this;
-  if (holder) UnloadImagingLibrary();
+  holdings_.LetGo();
   QToolTip::hideText();
   ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
@@ -332,25 +319,6 @@ void SkinnedWindow::ReleaseResources() {
   for (int cell = kCellCount - 1; cell >= 0; --cell) hover_->Untrack(cells_[static_cast<std::size_t>(cell)]);
   commands_.thumbnails().Clear();
   hover_->Untrack(control(kDownloadButtonId));
-  if (!holder) {
-    // A newer window holds the store now: only this window's own folder goes.
-    const PictureStoreState newer = picture_store;
-    picture_store = own_store_;
-    DeletePictureStore();
-    picture_store = newer;
-    return;
-  }
-  shared_holder = nullptr;
-  DeletePictureStore();
-  const int n = std::min<int>(std::max(picture_table.picture_count, 0), kMaxPictures);
-  for (int i = 0; i < n; ++i) {
-    PictureRecord& record = picture_table.records[i];
-    if (record.buffer != nullptr) FreeBlock(record.buffer);
-    record.buffer = nullptr;
-  }
-  // The store the table described is gone: the next window starts empty
-  // instead of paging through pictures it cannot read.
-  ResetPictureTable();
 }
 
 SkinnedWindow* AsSkinnedWindow(void* handle) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(handle)); }

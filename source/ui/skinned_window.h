@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-#include "camera/picture_store.h"
 #include "platform/wait_cursor.h"
 #include "resources/skin_region.h"
 #include "ui/rules/command.h"
@@ -21,6 +20,7 @@
 #include "ui/rules/main_window_commands.h"
 #include "ui/rules/main_window_shell.h"
 #include "ui/rules/window_drag.h"
+#include "ui/rules/window_holdings.h"
 
 class HoverTracker;
 class PictureButton;
@@ -92,7 +92,7 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
   QImage clip_marker_;
   QCursor hand_;
   std::vector<RegionRect> shape_;
-  PictureStoreState own_store_{};  // the store this window's start made
+  WindowHoldings holdings_;
 
   std::array<ThumbnailCell*, kCellCount> cells_{};
   std::array<PictureButton*, kPictureButtonCount> buttons_{};

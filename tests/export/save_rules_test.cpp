@@ -40,6 +40,12 @@ TEST(SaveTargetTest, BaseNamesLoseOnlyTheLastExtension) {
       {"/photo.jpg", 1, "/photo", 1, "/photo001.jpg", "/video001.avi"},
       // No folder at all: clips go to the working folder.
       {"photo.jpg", 1, "photo", 0, "photo001.jpg", "./video001.avi"},
+      // Windows paths: the clips keep the path's own separator.
+      {"C:\\Pics\\photo.jpg", 1, "C:\\Pics\\photo", 8, "C:\\Pics\\photo001.jpg", "C:\\Pics\\video001.avi"},
+      {"C:\\Pics\\holiday.jpg", 2, "C:\\Pics\\holiday", 8, "C:\\Pics\\holiday001.bmp", "C:\\Pics\\video001.avi"},
+      {"C:\\my.pics\\trip", 1, "C:\\my.pics\\trip", 11, "C:\\my.pics\\trip001.jpg", "C:\\my.pics\\video001.avi"},
+      {"C:\\photo.jpg", 1, "C:\\photo", 3, "C:\\photo001.jpg", "C:\\video001.avi"},
+      {"C:/Pics\\photo.jpg", 1, "C:/Pics\\photo", 8, "C:/Pics\\photo001.jpg", "C:/Pics\\video001.avi"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -65,6 +71,7 @@ TEST(SaveTargetTest, UnusablePathsAreRefused) {
   SaveTarget target;
   EXPECT_FALSE(ApplySavePath("", SaveType::kJpeg, &target));
   EXPECT_FALSE(ApplySavePath("/pics/", SaveType::kJpeg, &target));
+  EXPECT_FALSE(ApplySavePath("C:\\Pics\\", SaveType::kJpeg, &target));
   EXPECT_FALSE(ApplySavePath("/" + std::string(kMaxSavePath, 'a'), SaveType::kJpeg, &target));
 }
 
@@ -205,4 +212,13 @@ TEST(FileReplaceTest, TheOldFileStaysUntilTheNewOneIsComplete) {
   EXPECT_EQ(ReadTextFile(path), "new");
   EXPECT_FALSE(FileExists(temporary));
   EXPECT_TRUE(ReserveTemporaryFile(dir.File("none/photo001.jpg")).empty());
+}
+
+TEST(FileReplaceTest, FoldersEndAtEitherSeparator) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {{"/pics/a.jpg", "/pics"}, {"C:\\Pics\\a.jpg", "C:\\Pics"}, {"C:/Pics\\a.jpg", "C:/Pics"},
+               {"\\a.jpg", "\\"},      {"/a.jpg", "/"},                   {"a.jpg", ""}};
+  for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
 }

@@ -6,6 +6,7 @@
 # Usage: compare_downloads.sh <linux bin> <windows bin> <wine-run> <work folder>
 # Exits 77 (skipped) when the Linux build is not there.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/session.sh"
 linux_bin=$1 windows_bin=$2 wine_run=$3 work=$4
 
 if [ ! -x "$linux_bin/simcam" ] || [ ! -x "$linux_bin/camera_download" ]; then
@@ -15,16 +16,10 @@ fi
 
 rm -rf "$work"
 mkdir -p "$work/devices" "$work/linux" "$work/windows" "$work/tmp"
-"$linux_bin/simcam" --devices "$work/devices" --tcp 0 --seed 7 >"$work/simcam.log" 2>&1 &
-simcam=$!
-trap 'kill $simcam 2>/dev/null; wait $simcam 2>/dev/null || true' EXIT
-port=
-for _ in $(seq 300); do
-  port=$(sed -n 's/^simcam: and on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/simcam.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "simcam did not start"; cat "$work/simcam.log"; exit 1; }
+pids=()
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done || true' EXIT
+start_simcam "$linux_bin/simcam" "$work/devices" "$work/simcam.log" --seed 7
+port=$simcam_port
 
 SNAPSRC_DEVICES="$work/devices" SNAPSRC_UNATTENDED="$work/linux-boxes.log" TMPDIR="$work/tmp" \
   SNAPSRC_REGISTRY="$work/none.reg" "$linux_bin/camera_download" "$work/linux"

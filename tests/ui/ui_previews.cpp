@@ -89,7 +89,8 @@ QImage WindowPicture(SkinnedWindow& window, int margin) {
   QImage out(box.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
   out.fill(QColor(44, 52, 66));
   QPainter painter(&out);
-  window.render(&painter, QPoint(margin, margin) - box.topLeft(), shape);
+  // render() puts the region's own top-left corner at the offset given.
+  window.render(&painter, QPoint(margin, margin), shape);
   return out;
 }
 

@@ -31,7 +31,8 @@ bool Write(SkinnedWindow& window, const QString& folder, const QString& name) {
   QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   QPainter painter(&out);
-  window.render(&painter, -box.topLeft(), shape);
+  // render() puts the region's own top-left corner at the offset given.
+  window.render(&painter, QPoint(), shape);
   painter.end();
   const QString path = folder + "/" + name;
   if (!out.save(path)) {

@@ -36,5 +36,9 @@ QImage PaintButtonStrip(int id);  // 410..417
 // No entry but the key has the key's colour.
 QImage QuantizeWithKey(const QImage& picture, const QImage& inside, QRgb key, int colours);
 
+// Writes the Windows forms of the committed pictures in `art_folder` into its
+// win32/ folder (tools/winres/windows_art_files.h names them).
+bool WriteWindowsArt(const QString& art_folder);
+
 // Writes the contact sheet and the dialog previews from the embedded pictures.
 bool WritePreviews(const QString& folder);

@@ -1,6 +1,7 @@
 // snapsrc_artgen write <folder>    paints every picture into <folder> (the committed art)
 // snapsrc_artgen preview <folder>  writes the contact sheet and dialog previews from the embedded art
 // snapsrc_artgen icons <folder>    paints snapgrab's icon into <folder>/hicolor/<n>x<n>/apps/
+// snapsrc_artgen windows <folder>  writes the Windows forms of the pictures in <folder> into <folder>/win32/
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -65,17 +66,18 @@ bool WriteIcons(const QString& folder) {
 
 int main(int argc, char** argv) {
   const bool known = argc == 3 && (std::strcmp(argv[1], "write") == 0 || std::strcmp(argv[1], "preview") == 0 ||
-                                   std::strcmp(argv[1], "icons") == 0);
+                                   std::strcmp(argv[1], "icons") == 0 || std::strcmp(argv[1], "windows") == 0);
   if (!known) {
-    std::fprintf(stderr, "usage: %s write|preview|icons <folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s write|preview|icons|windows <folder>\n", argv[0]);
     return 2;
   }
   // Painting text needs a GUI application, never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[2]);
-  const bool ok = std::strcmp(argv[1], "write") == 0   ? WriteArt(folder)
-                  : std::strcmp(argv[1], "icons") == 0 ? WriteIcons(folder)
-                                                       : WritePreviews(folder);
+  const bool ok = std::strcmp(argv[1], "write") == 0     ? WriteArt(folder)
+                  : std::strcmp(argv[1], "icons") == 0   ? WriteIcons(folder)
+                  : std::strcmp(argv[1], "windows") == 0 ? QDir().mkpath(folder + "/win32") && WriteWindowsArt(folder)
+                                                         : WritePreviews(folder);
   return ok ? 0 : 1;
 }

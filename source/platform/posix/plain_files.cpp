@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 bool FileExists(const char* path) {
   if (path == nullptr || *path == '\0') return false;
@@ -18,6 +19,18 @@ bool CreateEmptyFile(const char* path) {
   if (fd < 0) return false;
   return close(fd) == 0;
 }
+
+bool CreateNewFile(const char* path) {
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  return close(fd) == 0;
+}
+
+bool RenameOver(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
 bool WriteFilePieces(const char* path, const FilePiece* pieces, std::size_t count) {
   if (path == nullptr || *path == '\0' || (pieces == nullptr && count != 0)) return false;

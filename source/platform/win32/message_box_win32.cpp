@@ -2,19 +2,10 @@
 
 #include <windows.h>
 
-#include <string>
+#include "platform/win32/own_window.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
-
-// Only a window of this process may own the box; anything else the host
-// passed is no window of ours and is not touched.
-HWND OwnWindow(void* owner) {
-  auto window = static_cast<HWND>(owner);
-  if (window == nullptr || !IsWindow(window)) return nullptr;
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  return process == GetCurrentProcessId() ? window : nullptr;
-}
 
 UINT IconStyle(MessageIcon icon) {
   switch (icon) {
@@ -31,10 +22,10 @@ UINT IconStyle(MessageIcon icon) {
 
 MessageAnswer Win32MessageBoxes::Ask(void* owner, std::string_view caption, std::string_view text,
                                      MessageButtons buttons, MessageIcon icon) {
-  const std::string caption_text(caption);
-  const std::string body(text);
+  const std::wstring caption_text = WideFromUtf8(caption);
+  const std::wstring body = WideFromUtf8(text);
   const UINT style = (buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK) | IconStyle(icon);
-  const int answer = MessageBoxA(OwnWindow(owner), body.c_str(), caption_text.c_str(), style);
+  const int answer = MessageBoxW(OwnWindow(owner), body.c_str(), caption_text.c_str(), style);
   if (buttons == MessageButtons::YesNo) return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
   return MessageAnswer::Ok;
 }

@@ -1,4 +1,5 @@
-// Message boxes with MessageBoxA, owned by a window of this process.
+// Message boxes with MessageBoxW (the texts are UTF-8), owned by a window of
+// this process.
 #pragma once
 
 #include "platform/message_box.h"

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cerrno>
+
 namespace {
 
 // Writes every byte; WriteFile may take less than it is given.
@@ -14,6 +16,24 @@ bool WriteAll(HANDLE file, const unsigned char* bytes, std::size_t left) {
     left -= written;
   }
   return true;
+}
+
+// The C library's word for the last Windows error, for callers that report
+// errno.
+void KeepLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_WRITE_PROTECT: errno = EACCES; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    default: errno = EIO; break;
+  }
 }
 
 }  // namespace
@@ -29,6 +49,25 @@ bool CreateEmptyFile(const char* path) {
   HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   return CloseHandle(file) != 0;
+}
+
+bool CreateNewFile(const char* path) {
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    KeepLastError();
+    return false;
+  }
+  return CloseHandle(file) != 0;
+}
+
+bool RenameOver(const char* from, const char* to) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return true;
+  KeepLastError();
+  return false;
 }
 
 bool WriteFilePieces(const char* path, const FilePiece* pieces, std::size_t count) {

@@ -1,0 +1,88 @@
+#include "ui/win32/main_window_win32.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "platform/progress.h"
+#include "resources/language.h"
+#include "resources/language_state.h"
+#include "twain/notify.h"
+#include "ui/rules/launcher_mode.h"
+#include "ui/win32/skinned_window_win32.h"
+#include "ui/win32/source_windows.h"
+
+namespace {
+
+// Launcher mode: the host's window is the maker's launcher, known by its class.
+bool IsLauncherWindow(HWND owner) {
+  char name[kClassNameBuffer] = {};
+  return owner != nullptr && GetClassNameA(owner, name, sizeof name) > 0 && IsLauncherClassName(name);
+}
+
+class Win32WindowPort final : public MainWindowPort {
+ public:
+  void* Create(void* instance, void* parent) override {
+    // Any value a host passes is asked about, never dereferenced.
+    const HWND owner = IsWindow(static_cast<HWND>(parent)) ? static_cast<HWND>(parent) : nullptr;
+    const bool launcher = IsLauncherWindow(owner);
+    // Chosen once per window, for every text the source shows while it lives.
+    language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
+    InitCommonControls();
+    current_ = SkinnedWindowWin32::Create(static_cast<HINSTANCE>(instance), owner, launcher,
+                                          language_state.language_offset);
+    return current_ != nullptr ? current_->hwnd() : nullptr;
+  }
+
+  void Release() override {
+    if (current_ != nullptr) current_->Release();
+  }
+
+  void Show(void* window) override {
+    if (SkinnedWindowWin32* w = SkinnedWindowWin32::FromHandle(window)) {
+      ShowWindow(w->hwnd(), SW_SHOWNORMAL);
+      UpdateWindow(w->hwnd());
+    }
+  }
+
+  void Destroy(void* window) override {
+    SkinnedWindowWin32* w = SkinnedWindowWin32::FromHandle(window);
+    if (w == nullptr) return;
+    if (w == current_) current_ = nullptr;
+    w->Destroy();
+  }
+
+  // The window's messages come to the thread that made it.
+  bool ThreadOk() override {
+    return current_ == nullptr || GetWindowThreadProcessId(current_->hwnd(), nullptr) == GetCurrentThreadId();
+  }
+
+  void SendCancel() override {
+    if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
+    CloseProgressDialog();
+    NotifyCloseDSReq();
+  }
+
+  // A Windows host hands over the MSG it took from its queue. The source's
+  // windows' messages go through the dialog manager (keys, Escape) or are
+  // dispatched here, and belong to the source; the host dispatches the rest.
+  bool OfferEvent(void* host_event) override {
+    auto* message = static_cast<MSG*>(host_event);
+    if (message == nullptr || !IsSourceWindow(message->hwnd)) return false;
+    if (!SourceDialogMessage(message)) {
+      TranslateMessage(message);
+      DispatchMessageA(message);
+    }
+    return true;
+  }
+
+ private:
+  // The one window of the source that the host may still ask for.
+  SkinnedWindowWin32* current_ = nullptr;
+};
+
+}  // namespace
+
+MainWindowPort* Win32MainWindow() {
+  static Win32WindowPort port;
+  return &port;
+}

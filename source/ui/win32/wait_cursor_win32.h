@@ -1,0 +1,6 @@
+// The wait cursor on Windows.
+#pragma once
+
+#include "platform/wait_cursor.h"
+
+WaitCursorUi* Win32WaitCursor();
