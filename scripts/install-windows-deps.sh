@@ -2,13 +2,15 @@
 # Installs what the Windows build and its tests need on Debian 12: mingw-w64
 # (posix thread flavour), GoogleTest's sources, Wine for 32- and 64-bit
 # programs (wine32 comes from the i386 architecture), and NSIS for the
-# installer. Quiet and quick when everything is already there.
+# installer. Wine's own fonts draw its captions and stand in for MS Sans
+# Serif; a CJK font stands in for the Chinese system fonts. Quiet and quick
+# when everything is already there.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   googletest
-  wine wine64 wine32:i386
+  wine wine64 wine32:i386 fonts-wine fonts-wqy-microhei
   ninja-build cmake util-linux
   nsis procps
 )

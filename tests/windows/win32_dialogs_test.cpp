@@ -316,7 +316,7 @@ TEST_F(Win32Viewer, ReleaseUnregistersTheClassAndSurvivesAViewerGoneWithItsOwner
   ViewItemInViewer(viewer_, 0);
 }
 
-TEST(Win32Pump, DeliversToTheSourcesWindowsOnlyAndNeverWaits) {
+TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {
   InstallProgressUi(Win32Progress());
   DrainQueue();
   CountingWindow source;
@@ -331,14 +331,23 @@ TEST(Win32Pump, DeliversToTheSourcesWindowsOnlyAndNeverWaits) {
   PostMessageA(source.window(), WM_APP, 0, 0);
   PostMessageA(source.window(), WM_APP, 0, 0);
   PostMessageA(host.window(), WM_APP, 0, 0);
-  PostThreadMessageA(GetCurrentThreadId(), WM_APP + 1, 0, 0);
+  PostThreadMessageA(GetCurrentThreadId(), WM_APP + 1, 7, 0);
+  PostThreadMessageA(GetCurrentThreadId(), WM_APP + 2, 8, 0);
+  PostQuitMessage(3);
   EXPECT_TRUE(PumpMessages());
   EXPECT_EQ(source.received(), 2);
-  EXPECT_EQ(host.received(), 0);
+  EXPECT_EQ(host.received(), 1) << "the host's windows stay alive too";
+  // What only the host's loop understands is still there, in order, the quit last.
   MSG left;
-  EXPECT_TRUE(PeekMessageA(&left, host.window(), WM_APP, WM_APP, PM_NOREMOVE)) << "the host's message stays queued";
-  EXPECT_TRUE(PeekMessageA(&left, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE)) << "and the thread's own";
-  EXPECT_TRUE(PumpMessages()) << "an empty queue of the source returns at once";
+  ASSERT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(left.message, static_cast<UINT>(WM_APP + 1));
+  EXPECT_EQ(left.wParam, 7u);
+  ASSERT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(left.message, static_cast<UINT>(WM_APP + 2));
+  ASSERT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(left.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(left.wParam, 3u);
+  EXPECT_TRUE(PumpMessages()) << "an empty queue returns at once";
   DestroyWindow(child);
   DrainQueue();
   InstallProgressUi(nullptr);
