@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -653,6 +654,15 @@ TEST_F(Win32AdjustmentDialog, SpeaksTheWindowsLanguageAndHidesAnUnofferedCheckBo
       GetClientRect(d, &client);
       EXPECT_EQ(client.right, 320) << "placed in pixels whatever the font";
       EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 105)));
+      // The template's font draws the texts, never boxes in their place.
+      const HDC dc = GetDC(d);
+      const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(d, WM_GETFONT, 0, 0)));
+      const std::wstring text = WideText(GetDlgItem(d, 107));
+      std::vector<WORD> glyphs(text.size());
+      GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+      EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0xFFFF), 0);
+      SelectObject(dc, previous);
+      ReleaseDC(d, dc);
       Click(d, 105);
       Click(d, 1);
     });

@@ -73,11 +73,18 @@ void DrawThumbnail(HDC dc, const void* block, const RECT& cell) {
                     static_cast<UINT>(height), lock.bytes() + sizeof header, &info, DIB_RGB_COLORS);
 }
 
+// Answers a dialog message with a result of its own (a dialog procedure's
+// return value is only a "handled" flag for most messages).
+INT_PTR Answer(HWND window, LRESULT result) {
+  SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
 }  // namespace
 
 SkinnedWindowWin32* SkinnedWindowWin32::Create(HINSTANCE instance, HWND owner, bool launcher_mode,
                                                int language_offset) {
-  auto* window = new SkinnedWindowWin32(instance, launcher_mode, language_offset);
+  auto* window = new SkinnedWindowWin32(launcher_mode);
   const int id = kMainWindowTemplate + language_offset;
   const auto param = reinterpret_cast<LPARAM>(window);
   // A Unicode dialog: the Chinese templates' labels keep their texts whatever
@@ -95,8 +102,7 @@ SkinnedWindowWin32* SkinnedWindowWin32::FromHandle(void* handle) {
   return nullptr;
 }
 
-SkinnedWindowWin32::SkinnedWindowWin32(HINSTANCE instance, bool launcher_mode, int language_offset)
-    : instance_(instance), language_offset_(language_offset), commands_(*this, launcher_mode) {
+SkinnedWindowWin32::SkinnedWindowWin32(bool launcher_mode) : commands_(*this, launcher_mode) {
   live_windows.push_back(this);
 }
 
@@ -124,13 +130,6 @@ INT_PTR CALLBACK SkinnedWindowWin32::DialogProc(HWND window, UINT message, WPARA
     return FALSE;
   }
   return self->Handle(message, wparam, lparam);
-}
-
-// Answers a dialog message with a result of its own (a dialog procedure's
-// return value is only a "handled" flag for most messages).
-static INT_PTR Answer(HWND window, LRESULT result) {
-  SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
-  return TRUE;
 }
 
 INT_PTR SkinnedWindowWin32::Handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -26,8 +26,9 @@
 
 class SkinnedWindowWin32 final : private MainWindowShell {
  public:
-  // Makes the window, hidden, owned by `owner` (a window of the host, or
-  // null); null when the dialog could not be made.
+  // Makes the window from template 101 + `language_offset` of `instance`,
+  // owned by `owner` (a window of the host, or null); null when the dialog
+  // could not be made.
   static SkinnedWindowWin32* Create(HINSTANCE instance, HWND owner, bool launcher_mode, int language_offset);
   // The window behind a handle; null for anything else.
   static SkinnedWindowWin32* FromHandle(void* handle);
@@ -56,7 +57,7 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   const HoverRegistry& hover_registry() const { return hover_->registry(); }
 
  private:
-  SkinnedWindowWin32(HINSTANCE instance, bool launcher_mode, int language_offset);
+  explicit SkinnedWindowWin32(bool launcher_mode);
   ~SkinnedWindowWin32() override;
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -83,9 +84,7 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   void OnNotify(NMHDR* header);
   void ReleaseResources();
 
-  HINSTANCE instance_;
   HWND hwnd_ = nullptr;
-  int language_offset_;
   MainWindowCommands commands_;
   WindowHoldings holdings_;
   WindowDrag drag_;
