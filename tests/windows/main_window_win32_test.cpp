@@ -221,6 +221,10 @@ class Win32MainWindow : public ::testing::Test {
     EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
     ++current_test->disables_;
   }
+  static void CALLBACK DestroyTheOwner(HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    DestroyWindow(GetWindow(window, GW_OWNER));
+  }
   static void CALLBACK DisableAndEnableAgain(HWND window, UINT, UINT_PTR timer, DWORD) {
     KillTimer(window, timer);
     EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
@@ -515,6 +519,24 @@ TEST_F(Win32MainWindow, DraggedByItsSurface) {
   SendMessageA(window_, WM_MOUSEMOVE, 0, pointer(90, 90));
   EXPECT_EQ(at().x, start.x - 35);
   EXPECT_EQ(at().y, start.y - 20);
+}
+
+// The host's own window goes while the download pumps, taking the source's
+// window along: the download stops, the store goes once it has unwound, and
+// the host can still disable the source and enable it again.
+TEST_F(Win32MainWindow, TheOwnerGoesWhileTheDownloadPumps) {
+  const HWND owner = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+  Enable(owner);
+  const HWND old_window = window_;
+  SetTimer(window_, 1, 0, DestroyTheOwner);
+  Click(kDownloadButtonId);
+  EXPECT_FALSE(IsWindow(owner));
+  EXPECT_FALSE(IsWindow(old_window));
+  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
+  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  Enable();
+  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
 }
 
 // A right click on a cell shows its picture in the quick viewer.

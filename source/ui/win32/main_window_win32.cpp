@@ -28,13 +28,14 @@ class Win32WindowPort final : public MainWindowPort {
     // Chosen once per window, for every text the source shows while it lives.
     language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
     InitCommonControls();
-    current_ = SkinnedWindowWin32::Create(static_cast<HINSTANCE>(instance), owner, launcher,
-                                          language_state.language_offset);
-    return current_ != nullptr ? current_->hwnd() : nullptr;
+    SkinnedWindowWin32* made = SkinnedWindowWin32::Create(static_cast<HINSTANCE>(instance), owner, launcher,
+                                                          language_state.language_offset);
+    current_ = made != nullptr ? made->hwnd() : nullptr;
+    return current_;
   }
 
   void Release() override {
-    if (current_ != nullptr) current_->Release();
+    if (SkinnedWindowWin32* w = Current()) w->Release();
   }
 
   void Show(void* window) override {
@@ -47,17 +48,18 @@ class Win32WindowPort final : public MainWindowPort {
   void Destroy(void* window) override {
     SkinnedWindowWin32* w = SkinnedWindowWin32::FromHandle(window);
     if (w == nullptr) return;
-    if (w == current_) current_ = nullptr;
+    if (window == current_) current_ = nullptr;
     w->Destroy();
   }
 
   // The window's messages come to the thread that made it.
   bool ThreadOk() override {
-    return current_ == nullptr || GetWindowThreadProcessId(current_->hwnd(), nullptr) == GetCurrentThreadId();
+    SkinnedWindowWin32* w = Current();
+    return w == nullptr || GetWindowThreadProcessId(w->hwnd(), nullptr) == GetCurrentThreadId();
   }
 
   void SendCancel() override {
-    if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
+    if (SkinnedWindowWin32* w = Current()) return w->SendCommand(Command::kCancel);
     CloseProgressDialog();
     NotifyCloseDSReq();
   }
@@ -76,8 +78,10 @@ class Win32WindowPort final : public MainWindowPort {
   }
 
  private:
-  // The one window of the source that the host may still ask for.
-  SkinnedWindowWin32* current_ = nullptr;
+  // The one window of the source that the host may still ask for, looked up
+  // each time: the host's own window may have taken it down meanwhile.
+  SkinnedWindowWin32* Current() const { return SkinnedWindowWin32::FromHandle(current_); }
+  void* current_ = nullptr;
 };
 
 }  // namespace

@@ -126,7 +126,13 @@ INT_PTR CALLBACK SkinnedWindowWin32::DialogProc(HWND window, UINT message, WPARA
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrA(window, DWLP_USER, 0);
     RemoveSourceWindow(window);
-    delete self;
+    // Taken down under a running command (its owner, the host's window,
+    // went): the object stays until that command has unwound.
+    if (self->sending_ > 0) {
+      self->WindowGone();
+    } else {
+      delete self;
+    }
     return FALSE;
   }
   return self->Handle(message, wparam, lparam);
@@ -254,13 +260,32 @@ void SkinnedWindowWin32::BuildControls() {
 
 void SkinnedWindowWin32::SendCommand(Command command, int control) {
   const HWND window = hwnd_;
+  ++sending_;
   commands_.Send(command, control);
+  if (--sending_ > 0) return;
+  if (window_gone_) {
+    delete this;  // the window went while the command ran; now nothing uses the object
+    return;
+  }
   // The host destroyed the window while this, the outermost command, ran:
   // now that it has unwound the window goes, and this object with it.
   if (destroy_pending_ && commands_.Released()) {
     destroy_pending_ = false;
     DestroyWindow(window);
   }
+}
+
+void SkinnedWindowWin32::WindowGone() {
+  window_gone_ = true;
+  destroy_pending_ = false;
+  // The running download stops at its next picture, and the store and the
+  // library go once it has unwound.
+  commands_.Release();
+  DestroyMainWindowTooltips(hwnd_, tooltips_);
+  tooltips_ = nullptr;
+  hwnd_ = nullptr;
+  buttons_.fill(nullptr);
+  cells_.fill(nullptr);
 }
 
 void SkinnedWindowWin32::PostCommand(Command command) {

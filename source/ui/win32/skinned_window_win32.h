@@ -83,6 +83,7 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   void PaintSkin(HDC dc);
   void OnNotify(NMHDR* header);
   void ReleaseResources();
+  void WindowGone();
 
   HWND hwnd_ = nullptr;
   MainWindowCommands commands_;
@@ -90,6 +91,8 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   WindowDrag drag_;
   bool com_started_ = false;
   bool destroy_pending_ = false;
+  int sending_ = 0;           // commands running, nested through the pump
+  bool window_gone_ = false;  // the window was destroyed while one ran
 
   HBITMAP skin_ = nullptr;
   HDC skin_dc_ = nullptr;
