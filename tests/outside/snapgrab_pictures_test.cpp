@@ -86,7 +86,7 @@ TEST(SnapgrabPictures, BitmapsThatLieAboutTheirSizeAreRefused) {
     Form form;
     std::function<void(std::vector<uint8_t>&)> spoil;
   } cases[] = {
-      {"cut inside the rows", Form::kBoth, [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }},
+      {"cut inside the rows", Form::kBoth, [](std::vector<uint8_t>& f) { f.pop_back(); }},
       {"cut inside the header", Form::kBoth, [](std::vector<uint8_t>& f) { f.resize(30); }},
       {"not a BMP", Form::kFile, [](std::vector<uint8_t>& f) { f[0] = 'X'; }},
       {"pixels past the end", Form::kFile, [](std::vector<uint8_t>& f) { Put32(f, 10, static_cast<uint32_t>(f.size()) + 1); }},

@@ -53,6 +53,10 @@ fail() {
   status=1
 }
 
+# Stores of runs that were stopped (this script stops its last launcher) are
+# not this run's to judge.
+prefix_stores | xargs -r rm -rf
+
 # --- 1. The demo, once per mechanism, against the Linux snapgrab's pictures.
 start_simcam "$linux_bin/simcam" "$work/camera" "$work/camera.log"
 camera_port=$simcam_port

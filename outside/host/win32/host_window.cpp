@@ -12,12 +12,12 @@ constexpr int kMargin = 8;
 constexpr int kLine = 20;
 
 // A picture's rows as a top-down 24-bit DIB: GDI wants BGR, rows padded to 4 bytes.
-std::vector<uint8_t> BgrRows(const RgbPicture& picture, int* stride) {
-  *stride = (picture.width * 3 + 3) & ~3;
-  std::vector<uint8_t> bgr(static_cast<std::size_t>(*stride) * picture.height);
+std::vector<uint8_t> BgrRows(const RgbPicture& picture) {
+  const std::size_t stride = (static_cast<std::size_t>(picture.width) * 3 + 3) & ~std::size_t{3};
+  std::vector<uint8_t> bgr(stride * picture.height);
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* from = picture.rgb.data() + static_cast<std::size_t>(y) * picture.width * 3;
-    uint8_t* to = bgr.data() + static_cast<std::size_t>(y) * *stride;
+    uint8_t* to = bgr.data() + static_cast<std::size_t>(y) * stride;
     for (int x = 0; x < picture.width; ++x) {
       to[3 * x] = from[3 * x + 2];
       to[3 * x + 1] = from[3 * x + 1];
@@ -62,7 +62,7 @@ void HostWindow::SetStatus(const std::string& text) {
 }
 
 void HostWindow::AddPicture(const RgbPicture& picture, const std::string& caption) {
-  received_.push_back({picture, caption});
+  received_.push_back({picture.width, picture.height, BgrRows(picture), caption});
   if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -80,17 +80,15 @@ void HostWindow::Paint() {
   const std::size_t first = received_.size() > static_cast<std::size_t>(fit) ? received_.size() - fit : 0;
   for (std::size_t i = first; i < received_.size(); ++i) {
     const Received& each = received_[i];
-    int stride = 0;
-    const std::vector<uint8_t> bgr = BgrRows(each.picture, &stride);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = each.picture.width;
-    info.bmiHeader.biHeight = -each.picture.height;
+    info.bmiHeader.biWidth = each.width;
+    info.bmiHeader.biHeight = -each.height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(dc, x, kMargin + kLine, kThumbWidth, kThumbHeight, 0, 0, each.picture.width, each.picture.height,
-                  bgr.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, x, kMargin + kLine, kThumbWidth, kThumbHeight, 0, 0, each.width, each.height, each.bgr.data(),
+                  &info, DIB_RGB_COLORS, SRCCOPY);
     TextOutA(dc, x, kMargin + kLine + kThumbHeight + 4, each.caption.c_str(), static_cast<int>(each.caption.size()));
     x += kThumbWidth + kMargin;
   }

@@ -45,8 +45,11 @@ class HostWindow {
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
 
+  // Kept as GDI draws it, so a repaint converts nothing.
   struct Received {
-    RgbPicture picture;
+    int width;
+    int height;
+    std::vector<uint8_t> bgr;  // top-down 24-bit DIB rows
     std::string caption;
   };
 
