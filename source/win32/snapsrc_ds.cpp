@@ -12,13 +12,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
   if (instance == nullptr) return FALSE;
   DisableThreadLibraryCalls(instance);
-  // A host may close the source and free the library from inside a message
-  // the source's own pump dispatched, with the source's code still on the
-  // stack; pinned, the code stays until the process ends (the Linux build
-  // links with nodelete for the same reason).
-  HMODULE pinned = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCWSTR>(&DllMain), &pinned);
   InstallWin32UiServices();
   InitSourceAtLoad(instance);
   return TRUE;

@@ -511,6 +511,10 @@ class Win32AdjustmentDialog : public ::testing::Test {
     DrainQueue();
   }
 
+  // The control's own visibility: the dialog itself may not be shown yet
+  // when the test acts, and IsWindowVisible also asks the parents.
+  static bool HasVisibleStyle(HWND control) { return (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
   void OfferResolution() {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KX3300", 0, nullptr, 0,
@@ -579,7 +583,7 @@ TEST_F(Win32AdjustmentDialog, KeysAndClicksTakeEffectAsTheCommandTableSays) {
     EXPECT_EQ(Value(d, 104), "100");
     EXPECT_TRUE(IsDlgButtonChecked(d, 107));
     EXPECT_FALSE(IsDlgButtonChecked(d, 106));
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 105)));
+    EXPECT_TRUE(HasVisibleStyle(GetDlgItem(d, 105)));
     // OK and Default are one frame of the strip, and show the hand.
     RECT ok;
     GetClientRect(GetDlgItem(d, 1), &ok);
@@ -662,7 +666,7 @@ TEST_F(Win32AdjustmentDialog, SpeaksTheWindowsLanguageAndHidesAnUnofferedCheckBo
       RECT client;
       GetClientRect(d, &client);
       EXPECT_EQ(client.right, 320) << "placed in pixels whatever the font";
-      EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 105)));
+      EXPECT_FALSE(HasVisibleStyle(GetDlgItem(d, 105)));
       // The template's font draws the texts, never boxes in their place.
       const HDC dc = GetDC(d);
       const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(d, WM_GETFONT, 0, 0)));

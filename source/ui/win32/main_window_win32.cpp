@@ -19,6 +19,18 @@ bool IsLauncherWindow(HWND owner) {
   return owner != nullptr && GetClassNameA(owner, name, sizeof name) > 0 && IsLauncherClassName(name);
 }
 
+// Once the source has windows, a host may close it and free the library from
+// inside a message the source's own pump dispatched, with the source's code
+// still on the stack, or leave a window whose procedure is in the library.
+// Pinned, the code stays until the process ends, as the Linux build's
+// nodelete link keeps it; a host that only opens and closes the source can
+// still unload it.
+void PinSourceModule() {
+  HMODULE pinned = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(&PinSourceModule), &pinned);
+}
+
 class Win32WindowPort final : public MainWindowPort {
  public:
   void* Create(void* instance, void* parent) override {
@@ -31,6 +43,7 @@ class Win32WindowPort final : public MainWindowPort {
     SkinnedWindowWin32* made = SkinnedWindowWin32::Create(static_cast<HINSTANCE>(instance), owner, launcher,
                                                           language_state.language_offset);
     current_ = made != nullptr ? made->hwnd() : nullptr;
+    if (current_ != nullptr) PinSourceModule();
     return current_;
   }
 
