@@ -1,6 +1,5 @@
 #include "host_session.h"
 
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <QByteArray>
@@ -14,6 +13,7 @@
 
 #include "host_window.h"
 #include "memory_picture.h"
+#include "received_picture.h"
 
 namespace {
 
@@ -26,33 +26,6 @@ TW_UINT16 MechanismValue(XferMechanism xfer) {
     case XferMechanism::kFile: return TWSX_FILE;
   }
   return TWSX_NATIVE;
-}
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// A native transfer's packed DIB as a BMP file Qt's reader takes. The block is
-// from malloc, so its usable size bounds what is read, whatever the header says.
-QImage ImageFromPackedDib(const void* block) {
-  const std::size_t available = malloc_usable_size(const_cast<void*>(block));
-  if (available < 40) return {};
-  const auto* dib = static_cast<const uint8_t*>(block);
-  const uint32_t header = Le32(dib);
-  if (header < 40 || header > available) return {};
-  const uint32_t colours = dib[14] <= 8 ? (Le32(dib + 32) ? Le32(dib + 32) : 1u << dib[14]) : 0;
-  const uint64_t bits_offset = 14ull + header + 4ull * colours;
-  if (bits_offset - 14 > available) return {};
-  QByteArray file(14, '\0');
-  const uint64_t size = 14ull + available;
-  file[0] = 'B';
-  file[1] = 'M';
-  for (int i = 0; i < 4; ++i) {
-    file[2 + i] = static_cast<char>(size >> (8 * i));
-    file[10 + i] = static_cast<char>(bits_offset >> (8 * i));
-  }
-  file.append(static_cast<const char*>(block), static_cast<qsizetype>(available));
-  return QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB888);
 }
 
 }  // namespace
@@ -233,7 +206,7 @@ bool HostSession::ReceiveMemory(QImage* picture) {
 bool HostSession::ReceiveFile(QImage* picture, const std::string& bmp_path) {
   if (link_.SetupFileXfer(bmp_path) != TWRC_SUCCESS) return false;
   if (link_.FileXfer() != TWRC_XFERDONE) return false;
-  *picture = QImage(QString::fromStdString(bmp_path), "BMP").convertToFormat(QImage::Format_RGB888);
+  *picture = ImageFromBmpFile(bmp_path);
   QFile::remove(QString::fromStdString(bmp_path));
   return !picture->isNull();
 }
