@@ -1,7 +1,9 @@
 // The SANE entry points. The dll backend finds them by the backend's name
-// (sane_snapsrc_*); nothing else leaves the library. Every call runs on the
-// frontend's thread; one camera can be open at a time, because the camera
-// layer below keeps one picture table per process.
+// (sane_snapsrc_*); nothing else leaves the library, and no exception leaves
+// any of them. Every call but sane_cancel runs on the frontend's thread;
+// sane_cancel may come from a signal handler or another thread and only
+// leaves word for the next call. One camera can be open at a time, because
+// the camera layer below keeps one picture table per process.
 #include <sane/sane.h>
 
 #include <atomic>
