@@ -21,8 +21,8 @@
 
 #include "default_flags.h"
 #include "nul_separated.h"
-#include "platform/directories.h"
 #include "posix/source_search.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -46,20 +46,11 @@ void Make(const std::string& path, bool folder) {
   }
 }
 
-void RemoveScratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch, ignored);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   PrependFuzzerFlags(argc, argv, {"-max_len=512"});
-  // In TMPDIR: a campaign points it at memory.
-  std::string dir = TemporaryDirectory() + "/dsm_discovery_fuzz.XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) std::abort();
-  scratch = dir;
-  std::atexit(RemoveScratch);
+  scratch = MakeScratchFolder("dsm_discovery_fuzz");
   return 0;
 }
 

@@ -5,24 +5,19 @@
 //
 // Input: the first byte's low bit chooses the file; the rest is the block or
 // the file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/directories.h"
 #include "platform/plain_files.h"
 #include "received_picture.h"
+#include "scratch_folder.h"
 
 namespace {
 
 std::string bmp_path;
-
-void RemoveFile() { unlink(bmp_path.c_str()); }
 
 void CheckPicture(const QImage& picture) {
   if (picture.isNull()) return;
@@ -32,9 +27,7 @@ void CheckPicture(const QImage& picture) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // In TMPDIR: a campaign points it at memory.
-  bmp_path = TemporaryDirectory() + "/received_picture_fuzz." + std::to_string(getpid()) + ".bmp";
-  std::atexit(RemoveFile);
+  bmp_path = MakeScratchFolder("received_picture_fuzz") + "/transfer.bmp";
   return 0;
 }
 

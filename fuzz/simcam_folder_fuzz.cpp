@@ -9,23 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "image_folder.h"
-#include "platform/directories.h"
 #include "platform/plain_files.h"
 #include "raw_format.h"
+#include "scratch_folder.h"
 
 namespace {
 
 std::string folder;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
 
 struct Size {
   int width;
@@ -40,11 +34,7 @@ const char* const kExtensions[] = {".png", ".jpg", ".bmp", ".gif", ".ppm", ".xpm
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_LOGGING_RULES", "qt.gui.imageio*=false", 0);
-  // In TMPDIR: a campaign points it at memory.
-  std::string dir = TemporaryDirectory() + "/simcam_folder_fuzz.XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) std::abort();
-  folder = dir;
-  std::atexit(RemoveFolder);
+  folder = MakeScratchFolder("simcam_folder_fuzz");
   return 0;
 }
 
