@@ -3,6 +3,10 @@
 // loaded source. The transfers get pictures whose headers the input makes up
 // (sound or lying about their size), a picture table to walk, host buffers of
 // the input's lengths, and file names kept inside a private directory.
+//
+// One input in eight enables the source with its real window; the rest with
+// a window that is only a handle (or cannot be made), so that negotiation,
+// states and transfers are not paced by building and shaping Qt windows.
 #include <QString>
 #include <QtGlobal>
 #include <dlfcn.h>
@@ -22,8 +26,10 @@
 #include "platform/little_endian.h"
 #include "platform/memory.h"
 #include "platform/module_path.h"
+#include "platform/progress.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
+#include "twain/notify.h"
 #include "twain/process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
@@ -120,6 +126,27 @@ FuzzPicture ReadFuzzPicture(Reader& in) {
   return f;
 }
 
+// The window as the core sees it, without a toolkit: a handle, or none when
+// the input says it cannot be made; its cancel command does what the real
+// window's does when it has no picture pages to tidy.
+class HandleOnlyWindow final : public MainWindowPort {
+ public:
+  void* Create(void*, void*) override { return can_make ? &handle_ : nullptr; }
+  void Release() override {}
+  void Show(void*) override {}
+  void Destroy(void*) override {}
+  bool ThreadOk() override { return true; }
+  void SendCancel() override {
+    CloseProgressDialog();
+    NotifyCloseDSReq();
+  }
+  bool can_make = true;
+
+ private:
+  char handle_ = 0;
+};
+HandleOnlyWindow handle_only_window;
+
 std::string fuzz_dir;
 
 // File names the host may set: a new file, one in a missing directory, none.
@@ -204,7 +231,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Half of the inputs start with the source open, so that negotiation and
   // transfers are reached without first having to find MSG_OPENDS.
-  if (in.Byte() & 1) {
+  const uint8_t start = in.Byte();
+  if ((start & 0x0E) == 0x0E) {
+    InstallUiServices();
+  } else {
+    InstallMainWindowPort(&handle_only_window);
+    InstallProgressUi(nullptr);
+    handle_only_window.can_make = (start & 0x0E) != 0x0C;
+  }
+  if (start & 1) {
     TW_IDENTITY self{};
     self.Id = 2;
     SourceEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self);

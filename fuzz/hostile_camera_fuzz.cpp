@@ -5,11 +5,16 @@
 // download must keep its table and store consistent, close the connection
 // whatever happens, and what it stored must decode or be refused safely.
 //
-// Input: four bytes of faults (the request that fails, the request after
-// which the stream loses its framing; 0 for none), then the answers in the
-// order the source asks: one byte per register read and per alive or
-// presence query, two bytes (shape, fill) per block read. When the answers
-// run out the camera is unplugged.
+// Input: four bytes of faults, then the answers in the order the source asks:
+// one byte per register read and per alive or presence query, two bytes
+// (shape, fill) per block read. When the answers run out the camera is
+// unplugged. The faults: bytes 0-1 the request that fails, bytes 2-3 the
+// request whose reply is garbled, losing the connection (0 for none).
+//
+// The camera answers at the driver seam, as a camera with a driver of its own
+// does: framing every request through the camera wire cost two thirds of each
+// request's time, and the wire's own parsing of any bytes (blocks included)
+// is camera_reply's target.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,13 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "abi/camera_wire.h"
 #include "abi/kx3300_ip.h"
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
+#include "camera/camera_driver.h"
 #include "camera/decoding.h"
 #include "camera/download.h"
 #include "camera/imaging_library.h"
@@ -32,7 +36,7 @@
 #include "camera/picture_table.h"
 #include "default_flags.h"
 #include "no_wait_clock.h"
-#include "platform/device_bus.h"
+#include "platform/ascii_case.h"
 #include "platform/memory.h"
 
 namespace {
@@ -48,89 +52,45 @@ struct Answers {
   }
 };
 
-// The driver's side of the socket: parses what the source sends and answers
-// in well-formed framing with the input's values.
-class HostileCamera final : public DeviceStream {
+// How the camera met one request: answered, refused, or never again (it was
+// unplugged, or its reply was garbled and the connection lost).
+enum class Answered { kOk, kFailed, kLost };
+
+// The camera itself: answers each property request in place from the input
+// (changing it only when the answer is success), with a block's data kept for
+// whoever carries it to the source.
+class HostileCamera {
  public:
-  HostileCamera(Answers* answers, uint32_t fail_at, uint32_t break_at)
-      : answers_(answers), fail_at_(fail_at), break_at_(break_at) {}
-
-  // The source sends a header and at most a 40-byte request; anything longer
-  // would be a fault of the channel, and is dropped.
-  bool Write(const void* data, std::size_t size) override {
-    if (size > sizeof inbox_ - inbox_size_) return false;
-    std::memcpy(inbox_ + inbox_size_, data, size);
-    inbox_size_ += size;
-    CameraWireHeader header;
-    if (inbox_size_ < sizeof header) return true;
-    std::memcpy(&header, inbox_, sizeof header);
-    if (inbox_size_ < sizeof header + header.length) return true;
-    Answer(header, inbox_ + sizeof header);
-    inbox_size_ = 0;
-    return true;
+  void Start(Answers* answers, uint32_t fail_at, uint32_t break_at) {
+    answers_ = answers;
+    fail_at_ = fail_at;
+    break_at_ = break_at;
+    requests_ = 0;
+    asked_ = 0;
+    selected_ = 0;
+    command_ = 0;
+    argument_ = 0;
+    std::memset(parameters_, 0, sizeof parameters_);
+    block_length_ = 0;
   }
 
-  // The reply, then the block's data when there is one.
-  bool Read(void* data, std::size_t size) override {
-    auto* out = static_cast<uint8_t*>(data);
-    const std::size_t from_reply = std::min(size, reply_size_ - reply_at_);
-    std::memcpy(out, reply_ + reply_at_, from_reply);
-    reply_at_ += from_reply;
-    const std::size_t from_data = size - from_reply;
-    if (from_data > block_.size() - block_at_) return false;
-    if (from_data > 0) std::memcpy(out + from_reply, block_.data() + block_at_, from_data);
-    block_at_ += from_data;
-    return true;
-  }
-
- private:
-  // Replaces what is left of the last reply: the source reads each reply whole
-  // before it sends again.
-  void Reply(uint32_t kind, uint32_t result, const void* body, std::size_t length, std::size_t data_length = 0) {
-    const CameraWireHeader header{CAMWIRE_MAGIC, kind, result, static_cast<uint32_t>(length + data_length)};
-    std::memcpy(reply_, &header, sizeof header);
-    std::memcpy(reply_ + sizeof header, body, length);
-    reply_size_ = sizeof header + length;
-    reply_at_ = 0;
-    block_.clear();
-    block_at_ = 0;
-  }
-
-  void Answer(const CameraWireHeader& header, const uint8_t* body) {
-    if (header.kind == CAMWIRE_NAME_QUERY) {
-      static constexpr char kName[] = "KX3300A hostile";
-      Reply(CAMWIRE_NAME_QUERY, CAMWIRE_OK, kName, sizeof kName - 1);
-      return;
-    }
-    if (header.kind == CAMWIRE_HANDLE_QUERY) {
-      const uint32_t handle = 1;
-      Reply(CAMWIRE_HANDLE_QUERY, CAMWIRE_OK, &handle, sizeof handle);
-      return;
-    }
-    CameraPropertyRequest request;
-    std::memcpy(&request, body, sizeof request);
+  Answered Answer(CameraPropertyRequest& request) {
+    block_length_ = 0;
     ++requests_;
-    if (requests_ == break_at_) {
-      Reply(CAMWIRE_PROPERTY, CAMWIRE_OK, &request, sizeof request);
-      reply_[0] ^= 0xFF;  // the magic is gone
-      return;
-    }
-    if (requests_ == fail_at_) {
-      Reply(CAMWIRE_PROPERTY, CAMWIRE_FAILED, &request, sizeof request);
-      return;
-    }
+    if (requests_ == break_at_) return Answered::kLost;
+    if (requests_ == fail_at_) return Answered::kFailed;
     uint8_t value = 0;
     switch (request.id) {
       case CAMPROP_REG_READ:
       case CAMPROP_ALIVE:
       case CAMPROP_PRESENCE:
-        if (!answers_->Take(&value)) return;  // unplugged: no reply comes
+        if (!answers_->Take(&value)) return Answered::kLost;  // unplugged
         if (request.id == CAMPROP_REG_READ && command_ == CAMCMD_PARAM) parameters_[argument_ % 32] = value;
         SetRequestValueByte(request, value);
-        break;
+        return Answered::kOk;
       case CAMPROP_REG_SELECT:
         selected_ = request.payload[1];
-        break;
+        return Answered::kOk;
       case CAMPROP_REG_WRITE:
         // The camera's own view of the last command and argument, so that a
         // block's frame can be placed where the picture it announced ends.
@@ -139,78 +99,132 @@ class HostileCamera final : public DeviceStream {
         } else {
           argument_ = static_cast<uint8_t>(selected_);
         }
-        break;
+        return Answered::kOk;
       case CAMPROP_BLOCK_LENGTH:
         asked_ = request.payload[1];
-        break;
+        return Answered::kOk;
       case CAMPROP_BLOCK_GET:
-        BlockReply(request);
-        return;
+        return BlockReply(request) ? Answered::kOk : Answered::kLost;
       case CAMPROP_HOST_INFO:
       case CAMPROP_BLOCK_FREE:
-        break;
+        return Answered::kOk;
       default:
-        Reply(CAMWIRE_PROPERTY, CAMWIRE_FAILED, &request, sizeof request);
-        return;
+        return Answered::kFailed;
     }
-    Reply(CAMWIRE_PROPERTY, CAMWIRE_OK, &request, sizeof request);
   }
 
+  // The data following the last answer: a block read's, else none.
+  const uint8_t* Block() const { return block_.get(); }
+  std::size_t BlockLength() const { return block_length_; }
+
+ private:
   // The shape byte: bits 0-1 the announced length (as asked, half, none, all
   // ones), bit 2 a token the source never saw, bits 3-4 the data that follows
   // (as asked, a third, none, more), bits 5-7 where the frame starts.
-  void BlockReply(CameraPropertyRequest& request) {
+  bool BlockReply(CameraPropertyRequest& request) {
     uint8_t shape = 0, fill = 0;
-    if (!answers_->Take(&shape) || !answers_->Take(&fill)) return;
+    if (!answers_->Take(&shape) || !answers_->Take(&fill)) return false;
     const uint32_t asked = std::min(asked_, CAMWIRE_MAX_BLOCK_BYTES - 100);
     const uint32_t announced[] = {asked, asked / 2, 0, 0xFFFFFFFFu};
     const uint32_t sent[] = {asked, asked / 3, 0, asked + 100};
     request.payload[2] = announced[shape & 3];
     request.payload[3] = (shape & 4) ? 0x5EEDu : 0x70CEu;
-    const std::size_t length = sent[(shape >> 3) & 3];
-    Reply(CAMWIRE_PROPERTY, CAMWIRE_OK, &request, sizeof request, length);
-    block_.assign(length, fill);
-    uint8_t* out = block_.data();
+    block_length_ = sent[(shape >> 3) & 3];
+    // Exactly as long as what was sent, so reading past it is caught.
+    block_.reset(new uint8_t[block_length_]);
+    uint8_t* out = block_.get();
+    std::memset(out, fill, block_length_);
     // A frame whose start marker lies a little into the block, and its end
     // marker where a frame of the asked-for picture would end.
     const std::size_t start = ((shape >> 5) & 7) * 3u;
-    if (start + kFrameMarkerSize <= length) std::memcpy(out + start, kFrameStartMarker, kFrameMarkerSize);
+    if (start + kFrameMarkerSize <= block_length_) std::memcpy(out + start, kFrameStartMarker, kFrameMarkerSize);
     const std::size_t area = static_cast<std::size_t>(parameters_[CAMPARAM_WIDTH_LOW] + 256 * parameters_[CAMPARAM_WIDTH_HIGH]) *
                              (parameters_[CAMPARAM_HEIGHT_LOW] + 256 * parameters_[CAMPARAM_HEIGHT_HIGH]);
     const std::size_t frame = area + kFrameOverhead;
-    if (start + frame <= length) std::memcpy(out + start + frame - kFrameMarkerSize, kFrameEndMarker, kFrameMarkerSize);
+    if (start + frame <= block_length_) {
+      std::memcpy(out + start + frame - kFrameMarkerSize, kFrameEndMarker, kFrameMarkerSize);
+    }
+    return true;
   }
 
-  Answers* answers_;
-  uint32_t fail_at_;
-  uint32_t break_at_;
+  Answers* answers_ = nullptr;
+  uint32_t fail_at_ = 0;
+  uint32_t break_at_ = 0;
   uint32_t requests_ = 0;
   uint32_t asked_ = 0;
   uint32_t selected_ = 0;
   uint8_t command_ = 0;
   uint8_t argument_ = 0;
   uint8_t parameters_[32] = {};
-  uint8_t inbox_[sizeof(CameraWireHeader) + sizeof(CameraPropertyRequest)];
-  std::size_t inbox_size_ = 0;
-  uint8_t reply_[sizeof(CameraWireHeader) + sizeof(CameraPropertyRequest)];
-  std::size_t reply_size_ = 0;
-  std::size_t reply_at_ = 0;
-  std::vector<uint8_t> block_;
-  std::size_t block_at_ = 0;
+  std::unique_ptr<uint8_t[]> block_;
+  std::size_t block_length_ = 0;
 };
 
-class HostileBus final : public DeviceBus {
+constexpr char kCameraName[] = "KX3300A hostile";
+
+// The camera reached at the driver seam, as a driver of its own would reach
+// it: no framing, so an input's time goes to the download's rules. A camera
+// that stops answering or garbles a reply is a connection lost for good.
+class HostileDriver final : public CameraDriver {
  public:
-  std::vector<std::string> ListDevices() override { return {"hostile"}; }
-  std::unique_ptr<DeviceStream> OpenDevice(const std::string&) override {
-    return std::make_unique<HostileCamera>(&answers, fail_at, break_at);
+  explicit HostileDriver(HostileCamera* camera) : camera_(camera) {}
+
+  bool Find(const char* name) override {
+    Release();
+    std::memset(camera_channel.friendly_name, 0, kFriendlyNameSize);
+    std::memcpy(camera_channel.friendly_name, kCameraName, sizeof kCameraName);
+    bound_ = StartsWithIgnoringAsciiCase(kCameraName, name);
+    return bound_;
   }
-  Answers answers;
-  uint32_t fail_at = 0;
-  uint32_t break_at = 0;
+  bool OpenHandle() override {
+    if (!bound_) return false;
+    camera_channel.device_handle = 1;
+    return true;
+  }
+  void Release() override {
+    bound_ = false;
+    lost_ = false;
+    ForgetBlock();
+  }
+  bool Send(CameraPropertyRequest& request) override {
+    if (!bound_ || lost_) return false;
+    // The camera changes the buffer only when it answers success, so it
+    // answers in place.
+    const Answered answered = camera_->Answer(request);
+    if (answered == Answered::kLost) {
+      lost_ = true;
+      return false;
+    }
+    if (answered == Answered::kFailed) return false;
+    if (request.id == CAMPROP_BLOCK_GET) {
+      held_ = true;
+      token_ = request.payload[3];
+    }
+    return true;
+  }
+  const uint8_t* BlockData(const CameraPropertyRequest& reply, std::size_t* available) override {
+    if (!held_ || token_ != reply.payload[3]) {
+      *available = 0;
+      return nullptr;
+    }
+    *available = camera_->BlockLength();
+    return camera_->Block();
+  }
+  void ForgetBlock() override { held_ = false; }
+
+  bool Bound() const { return bound_; }
+
+ private:
+  HostileCamera* camera_;
+  bool bound_ = false;
+  bool lost_ = false;
+  bool held_ = false;
+  uint32_t token_ = 0;
 };
 
-HostileBus bus;
+Answers answers;
+HostileCamera camera;
+HostileDriver driver(&camera);
 NoWaitClock no_wait_clock;
 
 void RemoveStore() { DeletePictureStore(); }
@@ -240,10 +254,10 @@ void CheckTable() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Every answer costs the source several requests, and twenty pictures reach
   // every rule of the download: inputs of a few hundred answers are enough.
-  PrependFuzzerFlags(argc, argv, {"-max_len=512"});
+  PrependFuzzerFlags(argc, argv, {"-max_len=256"});
   setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
   setenv("SNAPSRC_REGISTRY", "/nonexistent/registry.reg", 1);
-  InstallDeviceBus(&bus);
+  InstallCameraDriver(&driver);
   InstallClock(&no_wait_clock);
   imaging_library.IP_hDIB = IP_hDIB;
   imaging_library.IP_pRGB24 = IP_pRGB24;
@@ -255,22 +269,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  bus.fail_at = data[0] | data[1] << 8;
-  bus.break_at = data[2] | data[3] << 8;
-  bus.answers = Answers{data + 4, size - 4};
+  answers = Answers{data + 4, size - 4};
+  camera.Start(&answers, data[0] | data[1] << 8, data[2] | data[3] << 8);
 
   ResetCameraChannel();
   ResetCameraState();
   ResetPictureTable();
   if (OpenCamera()) {
     const bool downloaded = DownloadPictures(nullptr);
-    if (camera_channel.capture_filter) std::abort();  // the download always lets the camera go
+    // The download always lets the camera go.
+    if (camera_channel.driver != nullptr || driver.Bound()) std::abort();
     if (downloaded) {
       CheckTable();
-      // Developing is fuzzed on its own; here the small pictures show that
-      // what the download stored is what decoding expects.
+      // Developing is fuzzed on its own; here the smallest pictures (narrow
+      // ones, half-height ones among them) show that what the download
+      // stored is what decoding expects, at a quarter of a larger one's cost.
       const PictureRecord& first = picture_table.records[0];
-      if (first.width * first.height <= 176 * 144) FreeBlock(DecodeCurrentPicture());
+      if (first.width * first.height <= 176 * 72) FreeBlock(DecodeCurrentPicture());
     }
   }
   RemovePictureFiles();

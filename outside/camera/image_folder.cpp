@@ -4,9 +4,37 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "raw_format.h"
+
+namespace {
+
+// The middle of `image` in the photo's shape, scaled to the photo: what
+// scaling to cover the photo and cutting out its middle gives, without first
+// making an image many times the photo's size (for a picture one pixel high
+// that would be gigabytes). Null when there is no memory for the photo.
+QImage FillPhoto(const QImage& image, int width, int height) {
+  const int64_t w = image.width();
+  const int64_t h = image.height();
+  int64_t cut_w = w;
+  int64_t cut_h = h;
+  if (w * height > h * width) {
+    cut_w = std::max<int64_t>(1, h * width / height);
+  } else {
+    cut_h = std::max<int64_t>(1, w * height / width);
+  }
+  const QImage middle = image.copy(static_cast<int>((w - cut_w) / 2), static_cast<int>((h - cut_h) / 2),
+                                   static_cast<int>(cut_w), static_cast<int>(cut_h));
+  const QImage photo = middle.convertToFormat(QImage::Format_RGB888)
+                           .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (photo.width() != width || photo.height() != height) return {};
+  return photo;
+}
+
+}  // namespace
 
 int LoadImageFolder(const std::string& folder, int width, int height, std::vector<SimPicture>& pictures,
                     std::vector<std::string>* skipped) {
@@ -21,16 +49,13 @@ int LoadImageFolder(const std::string& folder, int width, int height, std::vecto
   for (const QString& name : files) {
     QImageReader reader(dir.filePath(name));
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    const QImage read = reader.read();
+    // Not an image Qt reads, or no memory for a photo of this size.
+    const QImage image = read.isNull() ? QImage() : FillPhoto(read, width, picture_height);
     if (image.isNull()) {
       if (skipped != nullptr) skipped->push_back(name.toStdString());
       continue;
     }
-    image = image.convertToFormat(QImage::Format_RGB888)
-                .scaled(width, picture_height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const int x0 = (image.width() - width) / 2;
-    const int y0 = (image.height() - picture_height) / 2;
-    image = image.copy(x0, y0, width, picture_height);
     SimPicture p;
     p.width = width;
     p.height = height;

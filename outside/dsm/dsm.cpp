@@ -7,6 +7,7 @@
 #include <string>
 
 #include "abi/twain.h"
+#include "dsm_state.h"
 #include "source_library.h"
 
 namespace {
@@ -134,6 +135,11 @@ TW_UINT16 ManagerTriplet(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat, TW_UI
 }
 
 }  // namespace
+
+void ResetDsmProcessState() {
+  if (manager.library != nullptr) UnloadSourceLibrary(manager.library);
+  manager = Manager{};
+}
 
 extern "C" __attribute__((visibility("default"))) TW_UINT16 TW_CALLINGSTYLE DSM_Entry(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest,
                                                                        TW_UINT32 DG, TW_UINT16 DAT,

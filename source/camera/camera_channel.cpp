@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint32_t kRegisterReadWaitMs = 20;
 
+CameraDriver* installed_driver = nullptr;
+
 }  // namespace
 
 void ResetCameraChannel() {
@@ -27,9 +29,11 @@ void ResetCameraChannel() {
   camera_channel.broken = false;
 }
 
+void InstallCameraDriver(CameraDriver* driver) { installed_driver = driver; }
+
 bool FindCamera(const char* name) {
   ReleaseCamera();
-  CameraDriver& driver = ChooseCameraDriver();
+  CameraDriver& driver = installed_driver != nullptr ? *installed_driver : ChooseCameraDriver();
   if (!driver.Find(name == nullptr ? "" : name)) return false;
   camera_channel.driver = &driver;
   return true;

@@ -37,3 +37,8 @@ CameraDriver& WireCameraDriver();
 
 // The driver a new search uses on this platform.
 CameraDriver& ChooseCameraDriver();
+
+// A driver of the caller's own (a fuzzer's camera answered in-process) that
+// every later search uses instead of the platform's choice; null gives the
+// choice back. The caller keeps it alive while it is installed.
+void InstallCameraDriver(CameraDriver* driver);

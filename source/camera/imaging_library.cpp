@@ -26,7 +26,9 @@ ImagingLibrary imaging_library = {};
 std::string ImagingLibraryPath(const std::string& directory) {
   char name[kSettingStringSize];
   std::string path = directory + "/";
-  path += ReadSettingString("bar_ip", name, sizeof name) != 0 ? name : kDefaultImagingLibrary;
+  // An empty name (its terminator alone) names no file, only the folder: it
+  // counts as unset rather than leaving every picture undecodable.
+  path += ReadSettingString("bar_ip", name, sizeof name) > 1 ? name : kDefaultImagingLibrary;
   return path;
 }
 

@@ -106,6 +106,14 @@ TEST_F(ImagingLibraryTest, BarIpNamingAMissingFileDoesNotFallBackToTheDefault) {
   EXPECT_TRUE(AllEmpty());
 }
 
+TEST_F(ImagingLibraryTest, AnEmptyBarIpLoadsTheDefaultLibraryNotTheFolder) {
+  Install(kBuiltLibrary, "KX3300_IP.DLL");
+  SetBarIp("SOFTWARE\\KX3300", "");
+  EXPECT_EQ(ImagingLibraryPath(library_dir()), library_dir() + "/KX3300_IP.DLL");
+  LoadImagingLibraryFrom(library_dir());
+  EXPECT_TRUE(AllLoaded());
+}
+
 TEST_F(ImagingLibraryTest, BarIpIsReadFromTheKeyOfTheLastCamera) {
   Install(kBuiltLibrary, "model8.so");
   SetBarIp("SOFTWARE\\KX3300_3", "model8.so");

@@ -371,6 +371,27 @@ TEST(ImageFolderTest, ReadsImagesAsPhotosOfTheChosenSize) {
   EXPECT_EQ(FindFrame(cam.TransferBuffer(1, 352 * 144 + 128), 352, 144), 0);
 }
 
+// A picture one pixel high or wide must not be scaled to cover the photo
+// first: that image would be thousands of photos large.
+TEST(ImageFolderTest, APictureOfOneRowOrColumnBecomesAPhotoOfItsMiddle) {
+  TempDir dir;
+  QImage column(1, 100000, QImage::Format_RGB888);
+  column.fill(QColor(10, 200, 30));
+  ASSERT_TRUE(column.save(QString::fromStdString(dir.File("a.png"))));
+  QImage row(100000, 1, QImage::Format_RGB888);
+  row.fill(QColor(250, 20, 40));
+  ASSERT_TRUE(row.save(QString::fromStdString(dir.File("b.png"))));
+
+  std::vector<SimPicture> pictures;
+  std::vector<std::string> skipped;
+  EXPECT_EQ(LoadImageFolder(dir.path(), 640, 480, pictures, &skipped), 2);
+  EXPECT_TRUE(skipped.empty());
+  ASSERT_EQ(pictures.size(), 2u);
+  for (const SimPicture& p : pictures) ASSERT_EQ(p.rgb.size(), 640u * 480 * 3);
+  EXPECT_NEAR(pictures[0].rgb[1], 200, 2);
+  EXPECT_NEAR(pictures[1].rgb[640 * 240 * 3], 250, 2);
+}
+
 TEST(SimCamServerTest, ServesTheNameOverItsSocketAndCleansUp) {
   TempDir dir;
   const std::string path = dir.File("cam");
