@@ -140,6 +140,8 @@ class HandleOnlyWindow final : public MainWindowPort {
     CloseProgressDialog();
     NotifyCloseDSReq();
   }
+  // No window has events of its own; the host's event is never read.
+  bool OfferEvent(void*) override { return false; }
   bool can_make = true;
 
  private:
