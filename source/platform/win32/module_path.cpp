@@ -2,13 +2,19 @@
 
 #include <windows.h>
 
-std::string ModuleDirectory() {
+void* ModuleBase() {
   // The module that holds this code: SNAPSRC.DS inside a host, not the host.
   HMODULE module = nullptr;
   if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(&ModuleDirectory), &module)) {
-    return {};
+                          reinterpret_cast<LPCSTR>(&ModuleBase), &module)) {
+    return nullptr;
   }
+  return module;
+}
+
+std::string ModuleDirectory() {
+  const auto module = static_cast<HMODULE>(ModuleBase());
+  if (module == nullptr) return {};
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(module, path, sizeof path);
   if (length == 0 || length >= sizeof path) return {};

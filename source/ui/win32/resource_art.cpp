@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/module_path.h"
 #include "resources/artwork_table.h"
 
 namespace {
@@ -25,12 +26,7 @@ void PremultiplyAlpha(HBITMAP bitmap) {
 
 }  // namespace
 
-HINSTANCE SourceModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&SourceModule), &module);
-  return module;
-}
+HINSTANCE SourceModule() { return static_cast<HINSTANCE>(ModuleBase()); }
 
 HBITMAP LoadArtBitmap(int id) {
   const ArtworkEntry* entry = FindArtwork(id);

@@ -18,6 +18,7 @@
 #include "ui/win32/skin_win32.h"
 #include "ui/win32/source_windows.h"
 #include "ui/win32/tooltips_win32.h"
+#include "ui/win32/window_placement_win32.h"
 
 namespace {
 
@@ -211,8 +212,7 @@ void SkinnedWindowWin32::Start() {
     if (SetWindowRgn(hwnd_, region, FALSE) == 0) DeleteObject(region);
   }
   ShowBrowseState(browse());
-  SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - skin_width_) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - skin_height_) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CenterWindow(hwnd_);
   if (browse().launcher_mode) PostCommand(Command::kDownload);
 }
 
