@@ -10,6 +10,9 @@ start_simcam() {
   local simcam=$1 devices=$2 log=$3
   shift 3
   mkdir -p "$devices"
+  # The log exists before the first look at it: the camera's own shell opens
+  # it only once scheduled.
+  : >"$log"
   "$simcam" --devices "$devices" --tcp 0 "$@" >"$log" 2>&1 &
   pids+=($!)
   simcam_port=
