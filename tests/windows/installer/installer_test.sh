@@ -248,4 +248,8 @@ for view in $views; do
 done
 
 [ $failures -eq 0 ] || exit 1
+# A passing run's prefix (0.6 to 1.3 GB) goes; a failing one stays to be looked at.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+rm -rf "$WINEPREFIX"
 echo "$arch installer: all checks passed"
