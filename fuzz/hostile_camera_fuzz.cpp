@@ -3,7 +3,8 @@
 // answers and every block read (its announced length, the data that really
 // follows, the token, where the frame lies in it) come from the input. The
 // download must keep its table and store consistent, close the connection
-// whatever happens, and what it stored must decode or be refused safely.
+// whatever happens, and what it stored must be read back by decoding (up to
+// an imaging library that reads the whole frame) or refused safely.
 //
 // Input: four bytes of faults, then the answers in the order the source asks:
 // one byte per register read and per alive or presence query, two bytes
@@ -15,6 +16,7 @@
 // does: framing every request through the camera wire cost two thirds of each
 // request's time, and the wire's own parsing of any bytes (blocks included)
 // is camera_reply's target.
+#include <sanitizer/asan_interface.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +27,6 @@
 #include <memory>
 
 #include "abi/camera_wire.h"
-#include "abi/kx3300_ip.h"
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/camera_driver.h"
@@ -34,9 +35,11 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
+#include "camera/packed_bitmap.h"
 #include "default_flags.h"
 #include "no_wait_clock.h"
 #include "platform/ascii_case.h"
+#include "platform/little_endian.h"
 #include "platform/memory.h"
 
 namespace {
@@ -130,8 +133,13 @@ class HostileCamera {
     request.payload[2] = announced[shape & 3];
     request.payload[3] = (shape & 4) ? 0x5EEDu : 0x70CEu;
     block_length_ = sent[(shape >> 3) & 3];
-    // Exactly as long as what was sent, so reading past it is caught.
-    block_.reset(new uint8_t[block_length_]);
+    // Exactly as long as what was sent, so reading past it is caught; kept
+    // while blocks keep that length (a download asks the same for each
+    // picture of a size, and a fresh large block is an mmap each time).
+    if (block_length_ != block_capacity_ || !block_) {
+      block_.reset(new uint8_t[block_length_]);
+      block_capacity_ = block_length_;
+    }
     uint8_t* out = block_.get();
     std::memset(out, fill, block_length_);
     // A frame whose start marker lies a little into the block, and its end
@@ -157,6 +165,7 @@ class HostileCamera {
   uint8_t argument_ = 0;
   uint8_t parameters_[32] = {};
   std::unique_ptr<uint8_t[]> block_;
+  std::size_t block_capacity_ = 0;
   std::size_t block_length_ = 0;
 };
 
@@ -222,6 +231,34 @@ class HostileDriver final : public CameraDriver {
   uint32_t token_ = 0;
 };
 
+// The imaging library as stored data meets it: it believes the record's size,
+// reads the whole frame that promises (the mosaic and the 4-byte trailer,
+// checked here as one region, so a short frame is caught where the real
+// library's read would be), and hands back a bitmap of the size it would
+// develop. Developing is imaging_decode's target: here it took a fifth of the
+// time and drew the fuzzer towards inputs that developed.
+void* ReadingLibrary(const void* record, const uint8_t* raw) {
+  const auto& r = *static_cast<const PictureRecord*>(record);
+  if (raw == nullptr || r.width <= 0 || r.height <= 0 || r.width > kLargestBitmapSide ||
+      r.height > kLargestBitmapSide) {
+    return nullptr;
+  }
+  const std::size_t frame = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) + 4;
+  if (__asan_region_is_poisoned(const_cast<uint8_t*>(raw), frame) != nullptr) std::abort();
+  const uint32_t rows = static_cast<uint32_t>(r.half_height ? 2 * r.height : r.height);
+  const uint32_t pixels = static_cast<uint32_t>(r.width) * 3 * rows;
+  void* bitmap = AllocBlock(kBitmapHeaderSize + std::size_t{pixels});
+  auto* header = static_cast<uint8_t*>(LockBlock(bitmap));
+  if (header == nullptr) return nullptr;
+  StoreLe32(header, kBitmapHeaderSize);
+  StoreLe32(header + 4, static_cast<uint32_t>(r.width));
+  StoreLe32(header + 8, rows);
+  header[12] = 1;   // planes
+  header[14] = 24;  // bits per pixel
+  StoreLe32(header + 20, pixels);
+  return bitmap;
+}
+
 Answers answers;
 HostileCamera camera;
 HostileDriver driver(&camera);
@@ -259,9 +296,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("SNAPSRC_REGISTRY", "/nonexistent/registry.reg", 1);
   InstallCameraDriver(&driver);
   InstallClock(&no_wait_clock);
-  imaging_library.IP_hDIB = IP_hDIB;
-  imaging_library.IP_pRGB24 = IP_pRGB24;
-  imaging_library.IP_ImageResample = IP_ImageResample;
+  imaging_library.IP_hDIB = ReadingLibrary;
   if (!CreatePictureStore()) std::abort();
   std::atexit(RemoveStore);
   return 0;
@@ -281,11 +316,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (camera_channel.driver != nullptr || driver.Bound()) std::abort();
     if (downloaded) {
       CheckTable();
-      // Developing is fuzzed on its own; here the smallest pictures (narrow
-      // ones, half-height ones among them) show that what the download
-      // stored is what decoding expects, at a quarter of a larger one's cost.
-      const PictureRecord& first = picture_table.records[0];
-      if (first.width * first.height <= 176 * 72) FreeBlock(DecodeCurrentPicture());
+      // What the download stored is what decoding expects: the first
+      // picture (or the one whose data it takes) read back from its file.
+      FreeBlock(DecodeCurrentPicture());
     }
   }
   RemovePictureFiles();
