@@ -3,8 +3,9 @@
 # (posix thread flavour), GoogleTest's sources, Wine for 32- and 64-bit
 # programs (wine32 comes from the i386 architecture), and NSIS for the
 # installer. Wine's own fonts draw its captions and stand in for MS Sans
-# Serif; a CJK font stands in for the Chinese system fonts. Quiet and quick
-# when everything is already there.
+# Serif; a CJK font stands in for the Chinese system fonts, and the Chinese
+# locales' sources let the window's previews run Wine in Chinese. Quiet and
+# quick when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,7 @@ packages=(
   googletest
   wine wine64 wine32:i386 fonts-wine fonts-wqy-microhei
   ninja-build cmake util-linux
-  nsis procps
+  nsis procps locales
 )
 
 missing=()
