@@ -14,8 +14,9 @@
 #   FUZZ_MIN_FREE_MB  a target is not started with less free space in FUZZ_HOME
 #                  (default 2048)
 # Each target's corpus is minimised (-merge=1) after its run and seeded from
-# fuzz/corpus/<target>. Findings land in FUZZ_HOME/findings/<target>; the
-# script exits non-zero when there are any.
+# fuzz/corpus/<target>. Findings land in FUZZ_HOME/findings/<target>, where
+# they stay until someone deals with them; the table counts this run's, and
+# the script exits non-zero when there are any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -80,6 +81,8 @@ for target in "${targets[@]}"; do
   dict=()
   [ -f "fuzz/dict/$short.dict" ] && dict=("-dict=$repo/fuzz/dict/$short.dict")
   echo "-- $name: ${seconds}s, $jobs process(es)"
+  started=$home/logs/$short.started
+  touch "$started"
   # A crash, leak or hang is kept and the run goes on, so one finding does
   # not hide the next.
   TMPDIR=$scratch "$target" -fork="$jobs" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
@@ -93,7 +96,7 @@ for target in "${targets[@]}"; do
   else
     rm -rf "$merged"
   fi
-  found=$(find "$findings" -type f | wc -l)
+  found=$(find "$findings" -type f -newer "$started" | wc -l)
   total_findings=$((total_findings + found))
   read -r runs rate cov trend < <(summarise "$log" "$seconds")
   rows+=("$(printf '| %s | %s | %s | %s | %s | %s | %s |' "$short" "$seconds" "$runs" "$rate" "$cov" "$trend" "$found")")
