@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // True when `path` names an existing entry that is not a directory.
 bool FileExists(const char* path);
@@ -41,3 +43,8 @@ inline bool WriteWholeFile(const char* path, const void* data, std::size_t lengt
 // The whole file in a movable memory block the caller frees (FreeBlock), its
 // length in `*length` when asked; null when the file cannot be read.
 void* ReadWholeFile(const char* path, std::size_t* length = nullptr);
+
+// A file name as a message shows it. Names are the system's bytes (on Windows
+// in the machine's ANSI code page, as the save dialog's and the files' A calls
+// hand them over); messages are UTF-8.
+std::string PathText(std::string_view path);

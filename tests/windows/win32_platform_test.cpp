@@ -180,6 +180,27 @@ TEST(Win32Files, ModuleFolderTemporaryFolderAndFiles) {
   EXPECT_TRUE(RemoveEmptyDirectory(folder.c_str()));
 }
 
+// The save dialog hands names over in the machine's code page; the messages
+// that show them are UTF-8.
+TEST(Win32Files, AFileNameInAMessageKeepsItsLetters) {
+  EXPECT_EQ(PathText("C:\\Photos\\0001.jpg"), "C:\\Photos\\0001.jpg");
+  struct Case {
+    UINT code_page;
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1252, "C:\\Fotos\\caf\xE9.jpg", "C:\\Fotos\\caf\xC3\xA9.jpg"},
+      {936, "C:\\\xD5\xD5\xC6\xAC\\1.jpg", "C:\\\xE7\x85\xA7\xE7\x89\x87\\1.jpg"},  // the folder 照片
+  };
+  for (const Case& c : cases) {
+    if (c.code_page != GetACP()) continue;
+    EXPECT_EQ(PathText(c.name), c.shown);
+    return;
+  }
+  GTEST_SKIP() << "no name in code page " << GetACP();
+}
+
 TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {
   // Without SNAPSRC_DEVICES the channel asks DirectShow; Wine has no video
   // input devices, so no camera is found and nothing else happens: which

@@ -56,3 +56,5 @@ bool WriteFilePieces(const char* path, const FilePiece* pieces, std::size_t coun
   if (close(fd) != 0) ok = false;
   return ok;
 }
+
+std::string PathText(std::string_view path) { return std::string(path); }

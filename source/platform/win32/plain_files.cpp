@@ -84,3 +84,17 @@ bool WriteFilePieces(const char* path, const FilePiece* pieces, std::size_t coun
   if (!CloseHandle(file)) ok = false;
   return ok;
 }
+
+std::string PathText(std::string_view path) {
+  if (path.empty() || path.size() > 0x7FFFFFFF) return std::string(path);
+  const int length = static_cast<int>(path.size());
+  const int wide_length = MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0);
+  if (wide_length <= 0) return std::string(path);
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), length, wide.data(), wide_length);
+  const int utf8_length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+  if (utf8_length <= 0) return std::string(path);
+  std::string text(static_cast<std::size_t>(utf8_length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, text.data(), utf8_length, nullptr, nullptr);
+  return text;
+}

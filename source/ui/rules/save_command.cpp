@@ -7,6 +7,7 @@
 #include "export/save_target.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/plain_files.h"
 #include "platform/progress.h"
 #include "platform/save_dialog.h"
 #include "resources/control_ids.h"
@@ -32,7 +33,7 @@ class AskingSave final : public SaveHooks {
 
   bool ReplaceExisting(const std::string& path) override {
     PumpMessages();
-    const std::string question = FillFormat(Text(StringId::kReplaceQuestion, kMessageFormatChars), {path});
+    const std::string question = FillFormat(Text(StringId::kReplaceQuestion, kMessageFormatChars), {PathText(path)});
     return ShowMessageBox(ProgressDialogWindow(), Caption(), question, MessageButtons::YesNo,
                           MessageIcon::Question) == MessageAnswer::Yes;
   }
@@ -66,7 +67,7 @@ void TellSaveOutcome(void* owner, const SaveReport& report) {
     const std::string text =
         FillFormat(Text(StringId::kNotSaved, kMessageFormatChars),
                    {std::to_string(report.Count(FileResult::kSaved)), std::to_string(report.Count(FileResult::kFailed)),
-                    failed->path, Reason(*failed)});
+                    PathText(failed->path), Reason(*failed)});
     ShowMessageBox(owner, Caption(), text, MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
