@@ -5,6 +5,7 @@
 
 #include "camera/camera_driver.h"
 #include "platform/clock.h"
+#include "platform/host_version.h"
 
 CameraChannelState camera_channel;
 
@@ -62,7 +63,7 @@ void SetHostInfo(int flag) {
   CameraPropertyRequest request{};
   PrepareCameraRequest(request, CAMPROP_HOST_INFO, KSPROPERTY_TYPE_SET);
   uint8_t info = 0;
-  if (kHostVersion & 0x80000000u) info |= 1;
+  if (HostVersion() & 0x80000000u) info |= 1;
   if (flag != 0) info |= 2;
   request.payload[1] = info;
   request.payload[2] = 0;
@@ -101,7 +102,7 @@ std::size_t ReadCameraBlock(uint8_t* destination, std::size_t length) {
 
   std::memset(&request, 0, sizeof request);
   PrepareCameraRequest(request, CAMPROP_BLOCK_GET, KSPROPERTY_TYPE_GET);
-  request.payload[1] = kHostVersion;
+  request.payload[1] = HostVersion();
   std::size_t copied = 0;
   if (SendCameraRequest(request)) {
     const uint32_t delivered = request.payload[2];
@@ -114,7 +115,7 @@ std::size_t ReadCameraBlock(uint8_t* destination, std::size_t length) {
     if (copied > 0 && destination != nullptr) std::memcpy(destination, data, copied);
     CameraPropertyRequest release{};
     PrepareCameraRequest(release, CAMPROP_BLOCK_FREE, KSPROPERTY_TYPE_SET);
-    release.payload[1] = kHostVersion;
+    release.payload[1] = HostVersion();
     release.payload[3] = token;
     SendCameraRequest(release);
     // The release may have found the connection gone and let the driver go.

@@ -17,10 +17,6 @@
 
 constexpr std::size_t kFriendlyNameSize = 80;
 
-// The version word the driver is told about the host. Its top bit marks the
-// old consumer Windows family, which this host is not.
-constexpr uint32_t kHostVersion = 0x00000006;
-
 class CameraDriver;
 
 struct CameraChannelState {
