@@ -16,6 +16,16 @@
 #include "camera/camera_channel.h"
 #include "platform/ascii_case.h"
 
+// The capture filter's private interface: IUnknown's three methods, then
+// this. Declared outside the anonymous namespace on purpose: inside it the
+// type would have internal linkage, and the optimiser, seeing no class here
+// that implements it, may take any call of GetDeviceHandle for unreachable
+// (it did: the call became a jump to nowhere). The implementation lives in
+// the camera's filter, in another module.
+struct ICameraDeviceHandle : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetDeviceHandle(HANDLE* handle) = 0;
+};
+
 namespace {
 
 // CTL_CODE(FILE_DEVICE_KS, 0, METHOD_NEITHER, FILE_ANY_ACCESS).
@@ -27,11 +37,6 @@ GUID CameraPropertySet() {
   std::memcpy(&id, CAMERA_PROPSET, sizeof id);
   return id;
 }
-
-// The capture filter's private interface: IUnknown's three methods, then this.
-struct ICameraDeviceHandle : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE GetDeviceHandle(HANDLE* handle) = 0;
-};
 
 template <typename T>
 void ReleaseInterface(T*& object) {
