@@ -214,6 +214,9 @@ Applied ApplyPicturesAndPlace(SimCamOptions& options, std::string_view key, std:
   } else if (key == "socket") {
     if (value.empty() || value.find('/') != std::string_view::npos) return Applied::kBadValue;
     options.socket_name = std::string(value);
+  } else if (key == "trace") {
+    if (value.empty()) return Applied::kBadValue;
+    options.trace_path = std::string(value);
   } else if (key == "tcp") {
     long long port = 0;
     if (!ParseInt(value, 0, 65535, &port)) return Applied::kBadValue;
@@ -362,6 +365,8 @@ Where it listens:
   --socket NAME          socket file name in it (default simcam0)
   --tcp PORT             also serve on 127.0.0.1:PORT (0: any free port), for the
                          Windows build under Wine (SNAPSRC_DEVICES=PORT there)
+  --trace FILE           append every property request the camera receives to FILE,
+                         its 40 bytes in hex, one line each
 
 What the camera is:
   --name TEXT            friendly name (default "KX3300A Digital Camera"); the source

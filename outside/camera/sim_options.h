@@ -14,6 +14,7 @@ struct SimCamOptions {
   SimCamConfig camera;
   std::string devices_dir;             // empty: SNAPSRC_DEVICES, else /run/snapsrc
   std::string socket_name = "simcam0";
+  std::string trace_path;              // every property request appended here; empty: none
   int tcp_port = -1;                   // also serve on 127.0.0.1:port (0: any free port); -1: not
   std::optional<std::string> picture_set;  // "builtin", "all-sizes" or "none"
   std::vector<SimPicture> added;       // --photo / --clip, after the set

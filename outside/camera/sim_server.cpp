@@ -49,7 +49,17 @@ bool SendReply(int fd, uint32_t kind, uint32_t result, const void* body, std::si
 
 SimCamServer::SimCamServer(SimCamConfig config) : camera_(std::move(config)) {}
 
-SimCamServer::~SimCamServer() { Stop(); }
+SimCamServer::~SimCamServer() {
+  Stop();
+  if (trace_ != nullptr) std::fclose(trace_);
+}
+
+bool SimCamServer::TraceRequestsTo(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (trace_ != nullptr) std::fclose(trace_);
+  trace_ = std::fopen(path.c_str(), "a");
+  return trace_ != nullptr;
+}
 
 void SimCamServer::PrepareFrames() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -207,6 +217,12 @@ void SimCamServer::Serve(int fd) {
       SimReply reply;
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (trace_ != nullptr) {
+          const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+          for (std::size_t i = 0; i < sizeof request; ++i) std::fprintf(trace_, "%02x", bytes[i]);
+          std::fputc('\n', trace_);
+          std::fflush(trace_);
+        }
         reply = camera_.HandleProperty(request);
       }
       if (!SendReply(fd, CAMWIRE_PROPERTY, reply.result, &reply.buffer, sizeof reply.buffer, reply.data.data(),

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -143,6 +144,9 @@ class SimCamServer {
   void PrepareFrames();
   // Stops serving, closes every connection and removes the socket.
   void Stop();
+  // Appends every property request the camera receives to `path`, one line of
+  // its 40 bytes in hex each, as it arrives; false when the file cannot be made.
+  bool TraceRequestsTo(const std::string& path);
 
   const std::string& path() const { return path_; }
   int loopback_port() const { return tcp_port_; }
@@ -153,7 +157,8 @@ class SimCamServer {
   void AcceptLoop();
   void Serve(int fd);
 
-  std::mutex mutex_;  // guards camera_ and connections_
+  std::mutex mutex_;  // guards camera_, trace_ and connections_
+  std::FILE* trace_ = nullptr;
   SimCamera camera_;
   std::string path_;
   int listen_fd_ = -1;

@@ -2,9 +2,11 @@
 // simcam library; this is option handling, the image folder and the wait.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -60,10 +62,15 @@ int main(int argc, char** argv) {
 
   const std::size_t picture_total = options.camera.pictures.size();
   const int tcp_port = options.tcp_port;
+  const std::string trace_path = options.trace_path;
   const std::string name = options.camera.friendly_name;
   SimCamServer server(std::move(options.camera));
   // Rendered before the socket appears, so no download ever waits on a scene.
   server.PrepareFrames();
+  if (!trace_path.empty() && !server.TraceRequestsTo(trace_path)) {
+    std::fprintf(stderr, "simcam: cannot write the trace %s: %s\n", trace_path.c_str(), std::strerror(errno));
+    return 1;
+  }
   if (!server.Start(path, &error, tcp_port)) {
     std::fprintf(stderr, "simcam: cannot listen: %s\n", error.c_str());
     std::fprintf(stderr, "simcam: choose a device directory you may write with --devices DIR or SNAPSRC_DEVICES\n");
