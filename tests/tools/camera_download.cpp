@@ -4,11 +4,11 @@
 // clip as AVI, through the imaging library beside this program. Built for
 // Linux and for Windows alike, so that the two builds' files from one
 // simulated camera can be compared byte for byte. Waits go to a virtual
-// clock: the camera answers at once.
+// clock: the camera answers at once. The download is the window's own, with
+// its messages; what came of it is printed.
 #include <cstdio>
 #include <string>
 
-#include "camera/camera_commands.h"
 #include "camera/download.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
@@ -17,7 +17,10 @@
 #include "export/photo_export.h"
 #include "platform/memory.h"
 #include "platform/plain_files.h"
+#include "support/com_apartment.h"
 #include "support/virtual_clock.h"
+#include "ui/rules/camera_messages.h"
+#include "ui/rules/download_command.h"
 
 namespace {
 
@@ -66,19 +69,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   ScopedVirtualClock clock;
+  const ComApartment com_for_the_search;
   if (!CreatePictureStore()) {
     std::fprintf(stderr, "camera_download: no raw picture store\n");
     return 1;
   }
-  OpenFailure open_failure = OpenFailure::None;
+  // The window's download: its outcome printed, its messages told as the
+  // window tells them (to the unattended log in tests).
   DownloadOutcome download;
-  if (!OpenCamera(&open_failure)) {
-    std::fprintf(stderr, "camera_download: the camera does not open (%d)\n", static_cast<int>(open_failure));
-    DeletePictureStore();
-    return 1;
-  }
-  if (!DownloadPictures(nullptr, &download)) {
-    std::fprintf(stderr, "camera_download: the download failed (%d)\n", static_cast<int>(download.failure));
+  DownloadCommand command;
+  const bool downloaded = command.Run(nullptr, &download);
+  if (download.camera_lost) TellDownloadStoppedEarly(nullptr, download.arrived);
+  std::printf("download: failure %d, %d arrived, camera %s\n", static_cast<int>(download.failure), download.arrived,
+              download.camera_lost ? "lost" : "kept");
+  if (!downloaded) {
     DeletePictureStore();
     return 1;
   }
