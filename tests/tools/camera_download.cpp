@@ -3,12 +3,17 @@
 // files into <folder> and saves every photo there as JPEG and BMP and every
 // clip as AVI, through the imaging library beside this program. Built for
 // Linux and for Windows alike, so that the two builds' files from one
-// simulated camera can be compared byte for byte. Waits go to a virtual
-// clock: the camera answers at once. The download is the window's own, with
-// its messages; what came of it is printed.
+// simulated camera can be compared byte for byte, and so that the two ways
+// a Windows build reaches a camera can be. Waits go to a virtual clock: the
+// camera answers at once. The download is the window's own, with its
+// messages; what came of it is printed, and every wait with the number of
+// requests sent before it.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "camera/camera_driver.h"
 #include "camera/download.h"
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
@@ -16,13 +21,75 @@
 #include "export/clip_export.h"
 #include "export/photo_export.h"
 #include "platform/memory.h"
+#include "platform/clock.h"
 #include "platform/plain_files.h"
 #include "support/com_apartment.h"
-#include "support/virtual_clock.h"
 #include "ui/rules/camera_messages.h"
 #include "ui/rules/download_command.h"
 
 namespace {
+
+// The platform's driver, counting the requests it carries.
+class CountingDriver final : public CameraDriver {
+ public:
+  bool Find(const char* name) override {
+    inner_ = &ChooseCameraDriver();
+    return inner_->Find(name);
+  }
+  bool OpenHandle() override { return inner_ != nullptr && inner_->OpenHandle(); }
+  void Release() override {
+    if (inner_ != nullptr) inner_->Release();
+  }
+  bool Send(CameraPropertyRequest& request) override {
+    ++sent;
+    return inner_ != nullptr && inner_->Send(request);
+  }
+  const uint8_t* BlockData(const CameraPropertyRequest& reply, std::size_t* available) override {
+    *available = 0;
+    return inner_ != nullptr ? inner_->BlockData(reply, available) : nullptr;
+  }
+  void ForgetBlock() override {
+    if (inner_ != nullptr) inner_->ForgetBlock();
+  }
+
+  int sent = 0;
+
+ private:
+  CameraDriver* inner_ = nullptr;
+};
+
+// Time moves only when someone waits; every wait is kept with the number of
+// requests sent before it.
+class RequestClock final : public Clock {
+ public:
+  explicit RequestClock(const CountingDriver& driver) : driver_(driver) {}
+  void Sleep(uint32_t ms) override {
+    waits.emplace_back(driver_.sent, ms);
+    now_ += ms;
+  }
+  uint64_t NowMs() override { return now_; }
+
+  std::vector<std::pair<int, uint32_t>> waits;
+
+ private:
+  const CountingDriver& driver_;
+  uint64_t now_ = 0;
+};
+
+// Both installed while the program runs.
+class Installed {
+ public:
+  Installed(CameraDriver* driver, Clock* clock) {
+    InstallCameraDriver(driver);
+    InstallClock(clock);
+  }
+  ~Installed() {
+    InstallClock(nullptr);
+    InstallCameraDriver(nullptr);
+  }
+  Installed(const Installed&) = delete;
+  Installed& operator=(const Installed&) = delete;
+};
 
 bool CopyPicture(int record, const std::string& folder) {
   char path[kStorePathSize + 16];
@@ -68,7 +135,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: camera_download <folder>\n");
     return 2;
   }
-  ScopedVirtualClock clock;
+  CountingDriver driver;
+  RequestClock clock(driver);
+  const Installed installed(&driver, &clock);
   const ComApartment com_for_the_search;
   if (!CreatePictureStore()) {
     std::fprintf(stderr, "camera_download: no raw picture store\n");
@@ -80,8 +149,9 @@ int main(int argc, char** argv) {
   DownloadCommand command;
   const bool downloaded = command.Run(nullptr, &download);
   if (download.camera_lost) TellDownloadStoppedEarly(nullptr, download.arrived);
-  std::printf("download: failure %d, %d arrived, camera %s\n", static_cast<int>(download.failure), download.arrived,
-              download.camera_lost ? "lost" : "kept");
+  std::printf("download: failure %d, %d arrived, camera %s, %d requests\n", static_cast<int>(download.failure),
+              download.arrived, download.camera_lost ? "lost" : "kept", driver.sent);
+  for (const auto& [sent, ms] : clock.waits) std::printf("wait %u ms after request %d\n", ms, sent);
   if (!downloaded) {
     DeletePictureStore();
     return 1;
