@@ -7,7 +7,8 @@
 #    Every transferred picture must be pixel for pixel what the Linux
 #    snapgrab receives from the same camera, every saved file byte for byte
 #    what the Linux source saves, and the raw picture store must be gone.
-#    Then the launcher (snapgrab.exe KX3300 --demo): the download starts by
+#    Then once more (native) through the camera's own kernel-streaming driver
+#    code, with the camera doubles in the prefix. Then the launcher (snapgrab.exe KX3300 --demo): the download starts by
 #    itself and transfer stays disabled.
 # 2. xdotool's pointer on the window of snapgrab.exe --acquire: download, a
 #    cell, transfer; a press in a transparent corner of the window's region
@@ -17,6 +18,7 @@
 # Exits 77 (skipped) without the Linux build, Xvfb, xdotool or ffmpeg.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/session.sh"
+source "$(dirname "$0")/../../scripts/lib/kscam.sh"
 source "$(dirname "$0")/source_window.sh"
 linux_bin=$1 build=$2 dsm=$3 work=$4
 bin=$build/bin
@@ -68,36 +70,48 @@ TMPDIR="$work/linux-tmp" XDG_RUNTIME_DIR="$work/runtime" \
 linux_pictures=("$work"/linux/image*.png)
 echo "the Linux snapgrab received ${#linux_pictures[@]} pictures"
 
-printf '%-8s %-7s %-9s %-10s %-8s %s\n' mechanism result pictures same-pixels saved window-pictures
-for xfer in native memory file; do
-  out=$work/windows-$xfer
+# demo LABEL MECHANISM DEVICES: one demo run with that transfer mechanism,
+# the camera found through DEVICES (simcam's port; empty: the camera's own
+# driver), checked against the Linux snapgrab's and shown as a table row.
+demo() {
+  local label=$1 xfer=$2 devices=$3
+  local out=$work/windows-$label started seconds same=0 received saved shots name picture
   started=$(date +%s)
-  SNAPSRC_DEVICES=$camera_port windows --demo --xfer "$xfer" --out "Z:$out" >"$out.log" 2>&1 || true
+  SNAPSRC_DEVICES=$devices windows --demo --xfer "$xfer" --out "Z:$out" >"$out.log" 2>&1 || true
   seconds=$(( $(date +%s) - started ))
-  grep -q "demo: every step did what it should" "$out.log" || { cat "$out.log"; fail "$xfer: the demo"; }
-  same=0
+  grep -q "demo: every step did what it should" "$out.log" || { cat "$out.log"; fail "$label: the demo"; }
   for picture in "${linux_pictures[@]}"; do
     name=$(basename "$picture")
     if [ -f "$out/$name" ] && [ "$(pixels "$out/$name")" = "$(pixels "$picture")" ]; then
       same=$((same + 1))
     else
-      fail "$xfer: $name differs from the Linux snapgrab's"
+      fail "$label: $name differs from the Linux snapgrab's"
     fi
   done
   received=$(find "$out" -maxdepth 1 -name 'image*.png' | wc -l)
-  [ "$received" -eq "${#linux_pictures[@]}" ] || fail "$xfer: $received pictures, not ${#linux_pictures[@]}"
-  [ -z "$(find "$out" -maxdepth 1 -name '*.bmp')" ] || fail "$xfer: a file transfer's BMP was left behind"
-  diff -r "$work/linux/saved" "$out/saved" >/dev/null || fail "$xfer: the saved files differ from the Linux source's"
+  [ "$received" -eq "${#linux_pictures[@]}" ] || fail "$label: $received pictures, not ${#linux_pictures[@]}"
+  [ -z "$(find "$out" -maxdepth 1 -name '*.bmp')" ] || fail "$label: a file transfer's BMP was left behind"
+  diff -r "$work/linux/saved" "$out/saved" >/dev/null || fail "$label: the saved files differ from the Linux source's"
   # The messages the person met (and the beeps), as the Linux source gave them.
   diff <(tr -d '\r' <"$out/message-boxes.log") "$work/linux/message-boxes.log" ||
-    fail "$xfer: the source's messages differ from the Linux source's"
+    fail "$label: the source's messages differ from the Linux source's"
   saved=$(find "$out/saved" -type f | wc -l)
   shots=$(find "$out/window" -name '*.png' | wc -l)
-  [ "$shots" -eq "$(find "$work/linux/window" -name '*.png' | wc -l)" ] || fail "$xfer: $shots pictures of the window"
-  [ "$(left_stores)" -eq 0 ] || fail "$xfer: the raw picture store was left behind"
-  printf '%-8s %-7s %-9s %-10s %-8s %s (%ss)\n' "$xfer" "$( [ $status = 0 ] && echo ok || echo FAILED)" \
+  [ "$shots" -eq "$(find "$work/linux/window" -name '*.png' | wc -l)" ] || fail "$label: $shots pictures of the window"
+  [ "$(left_stores)" -eq 0 ] || fail "$label: the raw picture store was left behind"
+  printf '%-10s %-7s %-9s %-10s %-8s %s (%ss)\n' "$label" "$( [ $status = 0 ] && echo ok || echo FAILED)" \
     "$received" "$same" "$saved" "$shots" "$seconds"
-done
+}
+
+printf '%-10s %-7s %-9s %-10s %-8s %s\n' mechanism result pictures same-pixels saved window-pictures
+for xfer in native memory file; do demo "$xfer" "$xfer" "$camera_port"; done
+# Once more through the camera's own driver: the kernel-streaming doubles in
+# this prefix, relaying to the same camera.
+SNAPSRC_WINE_WINDOWS=x11 kscam_install "$wine_run" "$bin" "$bin/kscam.sys" "$camera_port" >"$work/kscam.log" 2>&1 ||
+  { cat "$work/kscam.log"; fail "the camera doubles did not go into the prefix"; }
+demo ks-native native ""
+SNAPSRC_WINE_WINDOWS=x11 kscam_remove "$wine_run" "$bin" >>"$work/kscam.log" 2>&1 ||
+  { cat "$work/kscam.log"; fail "the camera doubles did not come out of the prefix"; }
 
 # The launcher: the download starts by itself, transfer stays disabled, the
 # source's own save button saves every picture and its close button ends it.
