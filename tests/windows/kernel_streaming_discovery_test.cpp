@@ -1,7 +1,8 @@
 // How the source finds its camera on Windows, device by device: the capture
 // filter doubles registered as video input devices, the driver double behind
 // them with a camera on its port (kernel_streaming_path.sh sets that up and
-// runs this program in its prefix). Every row ends with the filter released.
+// runs this program in its prefix). Every row, and a whole download, ends
+// with the filter released.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +11,8 @@
 
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
+#include "camera/picture_store.h"
+#include "camera/picture_table.h"
 #include "camera_doubles.h"
 #include "filter/capture_filter_classes.h"
 #include "support/com_apartment.h"
@@ -17,6 +20,7 @@
 #include "support/temp_dir.h"
 #include "support/virtual_clock.h"
 #include "ui/rules/camera_messages.h"
+#include "ui/rules/download_command.h"
 
 namespace {
 
@@ -152,6 +156,19 @@ TEST_F(KernelStreamingDiscovery, FindsTheCameraAsTheWindowsDriverListsItAndLetsI
     }
     EXPECT_EQ(live_(), 0) << "the filter was not released";
   }
+}
+
+TEST_F(KernelStreamingDiscovery, LetsTheFilterGoWhenADownloadEnds) {
+  Arrange({{L"KX3300A Digital Camera", DeviceKind::kCamera}});
+  ResetCameraChannel();
+  ASSERT_TRUE(CreatePictureStore());
+  DownloadOutcome outcome;
+  DownloadCommand download;
+  EXPECT_TRUE(download.Run(nullptr, &outcome));
+  EXPECT_EQ(outcome.failure, DownloadFailure::None);
+  EXPECT_GT(picture_table.picture_count, 0);
+  EXPECT_EQ(live_(), 0) << "the filter was not released";
+  DeletePictureStore();
 }
 
 }  // namespace
