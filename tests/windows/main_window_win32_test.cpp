@@ -627,9 +627,20 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
   ASSERT_NE(GetWindowRgn(window_, region), ERROR);
   RECT box;
   GetRgnBox(region, &box);
-  DeleteObject(region);
   for (const State& state : states) {
-    WriteBmp(state.picture, std::string(SNAPSRC_ART_PREVIEW "/main-") + state.name + "-win32.bmp");
+    // For people, the window as it shows on a white page: what lies outside
+    // its shape (the skin's key colour) is not seen.
+    Picture shown = state.picture;
+    int key = 0;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        uint32_t& pixel = shown.pixels[static_cast<std::size_t>(y) * shown.width + x];
+        if (!PtInRegion(region, x, y)) pixel = 0xFFFFFFFFu;
+        key += (pixel & 0xFFFFFFu) == 0xFF0000u;
+      }
+    }
+    EXPECT_EQ(key, 0) << state.name << ": the key colour shows inside the shape";
+    WriteBmp(shown, std::string(SNAPSRC_ART_PREVIEW "/main-") + state.name + "-win32.bmp");
     const Picture linux_picture = LinuxPicture(state.name, box.right - box.left, box.bottom - box.top);
     ASSERT_FALSE(linux_picture.pixels.empty()) << state.name << ": no Linux picture";
     const Difference d = Compare(state.picture, linux_picture, {box.left, box.top}, 8);
@@ -639,6 +650,7 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
     EXPECT_LE(d.off, d.compared / 1000) << state.name << ": " << d.off << " of " << d.compared
                                         << " pixels differ, by up to " << d.largest;
   }
+  DeleteObject(region);
 }
 
 TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
