@@ -103,7 +103,8 @@ TEST(SimcamDaemonTest, ASocketNameAlreadyServedIsRefusedWithTheOptionThatHelps) 
   TempDir dir;
   Child first = Spawn({kSimcam, "--devices", dir.path(), "--socket", "cam", "--photo", "160x120"});
   ASSERT_GT(first.pid, 0);
-  EXPECT_EQ(ReadLine(first.out), "simcam: \"KX3300A Digital Camera\" with 1 picture listening on " + dir.path() + "/cam\n");
+  EXPECT_EQ(ReadLine(first.out),
+            "simcam: \"KX3300A Digital Camera\" with 1 picture listening on " + dir.path() + "/cam\n");
 
   Child second = Spawn({kSimcam, "--devices", dir.path(), "--socket", "cam", "--photo", "160x120"}, true);
   std::string said;
