@@ -12,7 +12,7 @@ packages=(
   libudev-dev umockdev libumockdev-dev
   sane-utils libsane-dev simple-scan
   xvfb xdotool
-  qt6-translations-l10n scdoc desktop-file-utils dpkg-dev file man-db
+  qt6-translations-l10n scdoc desktop-file-utils dpkg-dev file man-db lintian appstream
 )
 
 missing=()

@@ -68,10 +68,12 @@ void SimCamServer::PrepareFrames() {
 
 bool SimCamServer::Start(const std::string& socket_path, std::string* error, int tcp_port) {
   auto fail = [&](const std::string& what) {
-    if (error != nullptr) *error = what + ": " + std::strerror(errno);
+    const int why = errno;
+    if (error != nullptr) *error = what + ": " + std::strerror(why);
     if (listen_fd_ >= 0) close(listen_fd_);
     if (tcp_fd_ >= 0) close(tcp_fd_);
     listen_fd_ = tcp_fd_ = -1;
+    errno = why;  // the caller's hint depends on it
     return false;
   };
   sockaddr_un address{};
@@ -81,11 +83,19 @@ bool SimCamServer::Start(const std::string& socket_path, std::string* error, int
     return fail(socket_path);
   }
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-  // A socket left behind by an earlier run is replaced; anything else is not ours.
+  // A socket left behind by an earlier run is replaced; one that still
+  // answers is another camera's, and anything else is not ours.
   struct stat st;
   if (lstat(socket_path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) {
       errno = EEXIST;
+      return fail(socket_path);
+    }
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers = probe >= 0 && connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (probe >= 0) close(probe);
+    if (answers) {
+      errno = EADDRINUSE;
       return fail(socket_path);
     }
     unlink(socket_path.c_str());

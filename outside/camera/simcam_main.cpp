@@ -72,8 +72,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!server.Start(path, &error, tcp_port)) {
+    const int why = errno;
     std::fprintf(stderr, "simcam: cannot listen: %s\n", error.c_str());
-    std::fprintf(stderr, "simcam: choose a device directory you may write with --devices DIR or SNAPSRC_DEVICES\n");
+    if (why == EADDRINUSE && error.compare(0, path.size(), path) == 0)
+      std::fprintf(stderr, "simcam: another camera serves %s; give this one another name with --socket NAME\n",
+                   path.c_str());
+    else if (why == EADDRINUSE)
+      std::fprintf(stderr, "simcam: the port is taken; choose another with --tcp PORT\n");
+    else
+      std::fprintf(stderr, "simcam: choose a device directory you may write with --devices DIR or SNAPSRC_DEVICES\n");
     return 1;
   }
   std::printf("simcam: \"%s\" with %zu picture%s listening on %s\n", name.c_str(), picture_total,

@@ -118,13 +118,17 @@ int DemoPerson::FailedTransfers() { return session_->failed_transfers(); }
 void DemoPerson::TakePicture(const std::string& file_name) {
   QWidget* window = SourceWindow();
   if (window == nullptr) return;
-  // grab() ignores the window's shape; paint through the mask to show it.
+  // grab() ignores the window's shape; render only the shape, what a person
+  // sees. render() puts the top-left corner of the region it is given at the
+  // offset, so the region's own corner keeps the skin where the shape is (a
+  // clip on the painter instead would shift the skin against the shape and
+  // bare its key colour along the edges).
   QImage image(window->size(), QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  const QRegion mask = window->mask();
-  if (!mask.isEmpty()) painter.setClipRegion(mask);
-  window->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  const QRegion shape = window->mask().isEmpty() ? QRegion(window->rect()) : window->mask();
+  window->render(&painter, shape.boundingRect().topLeft(), shape,
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
   painter.end();
   image.save(out_.filePath("window/" + QString::fromStdString(file_name)), "PNG");
 }

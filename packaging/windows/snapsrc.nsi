@@ -3,7 +3,11 @@
 ; the program folder, the monitor started at every logon, and the settings'
 ; defaults. Built by scripts/build-windows.sh:
 ;   makensis -DVERSION=1.0.0 -DBIN32=build-win32/bin -DBIN64=build-win64/bin
+;            -DICON=source/resources/art/win32/snapgrab.ico
 ;            -DOUTFILE=build-win32/snapsrc-setup-1.0.0.exe snapsrc.nsi
+; A person meets one name everywhere, the source's product name: the
+; installer, Apps & features and the Start menu say "KiddoSnap", with the
+; camera's icon.
 ; Files the build does not have yet (the source, the launcher) are left out.
 ; "/S" installs and uninstalls without a window; "/D=<folder>" (last, unquoted)
 ; chooses the program folder. Without it an update goes where the last
@@ -19,8 +23,13 @@ RequestExecutionLevel admin
 !include MUI2.nsh
 !include LogicLib.nsh
 !include x64.nsh
+!include FileFunc.nsh
 
+; The program folder's and the uninstall entry's key name (an update finds
+; the last install by it); people see PRODUCT_NAME.
 !define PRODUCT "snapsrc"
+!define PRODUCT_NAME "KiddoSnap"
+!define PUBLISHER "snapsrc"
 !define SETTINGS_KEY "SOFTWARE\KX3300"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -29,7 +38,8 @@ RequestExecutionLevel admin
 ; The monitor's Exec line is read into 260 characters: '"<folder>\snapgrab.exe" KX3300'.
 !define MAX_FOLDER_LENGTH 237
 
-Name "${PRODUCT} ${VERSION}"
+Name "${PRODUCT_NAME}"
+BrandingText "${PRODUCT_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 ; Chosen in .onInit, unless "/D=" chose it.
 InstallDir ""
@@ -37,6 +47,8 @@ ShowInstDetails show
 ShowUninstDetails show
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -254,9 +266,20 @@ Section "Install"
   WriteRegStr HKLM "${RUN_KEY}" "plugwatch" '"$INSTDIR\plugwatch.exe"'
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  ; The uninstaller carries the camera's icon.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\uninstall.exe",0'
+  ; What the install takes on the disk, in KB: the program folder and the sources.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ${GetSize} "$WINDIR\twain_32\${TWAIN_FOLDER}" "/S=0K" $3 $1 $2
+  IntOp $0 $0 + $3
+  ${If} ${RunningX64}
+    ${GetSize} "$WINDIR\twain_64\${TWAIN_FOLDER}" "/S=0K" $3 $1 $2
+    IntOp $0 $0 + $3
+  ${EndIf}
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

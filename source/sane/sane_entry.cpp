@@ -38,6 +38,10 @@ struct ScanHandle {
   // The frame of the running scan, from its start to its end.
   FrameSize frame;
   bool started = false;
+  // The frame was read to its end and no start, cancel or option change has
+  // come since: its parameters still hold. SANE's daemon reads a frame to
+  // its end before it answers the network client's question for them.
+  bool delivered = false;
   // What sane_cancel writes. It may run in a signal handler (scanimage calls
   // it from its own on the first Ctrl+C) or on another thread, so it only
   // stores these; the next call of the program's own acts on them.
@@ -141,6 +145,7 @@ bool TakeCancel(ScanHandle& h) {
   }
   CancelScanSequence(h.sequence, phase);
   h.started = false;
+  h.delivered = false;
   h.phase = ScanPhase::Idle;
   return true;
 }
@@ -260,6 +265,7 @@ SNAPSRC_SANE_EXPORT SANE_Status sane_snapsrc_control_option(SANE_Handle handle, 
       RestartScanSequence(h->sequence);
     }
     h->started = false;
+    h->delivered = false;
     return status;
   });
 }
@@ -269,7 +275,7 @@ SNAPSRC_SANE_EXPORT SANE_Status sane_snapsrc_get_parameters(SANE_Handle handle, 
     ScanHandle* h = Open(handle);
     if (h == nullptr || params == nullptr) return SANE_STATUS_INVAL;
     TakeCancel(*h);
-    if (h->started) {
+    if (h->started || h->delivered) {
       *params = FrameParameters(h->frame);
       return SANE_STATUS_GOOD;
     }
@@ -293,6 +299,7 @@ SNAPSRC_SANE_EXPORT SANE_Status sane_snapsrc_start(SANE_Handle handle) {
     }
     if (h->reader.Delivering()) return SANE_STATUS_DEVICE_BUSY;
     h->started = false;
+    h->delivered = false;
     h->reader.Clear();
     h->phase = ScanPhase::Starting;
     const SANE_Status status = StartFrame(*h);
@@ -314,6 +321,7 @@ SNAPSRC_SANE_EXPORT SANE_Status sane_snapsrc_read(SANE_Handle handle, SANE_Byte*
     const SANE_Status status = h->reader.Read(data, max_length, length);
     if (delivering && status == SANE_STATUS_EOF) {
       h->started = false;
+      h->delivered = true;
       h->phase = PhaseAfterFrame(h->values);
     }
     return status;

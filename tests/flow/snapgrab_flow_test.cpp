@@ -25,6 +25,7 @@
 #include "export/libjpeg_codec.h"
 #include "flow/child_process.h"
 #include "platform/memory.h"
+#include "resources/artwork_table.h"
 #include "scenes.h"
 #include "sim_options.h"
 
@@ -217,6 +218,20 @@ TEST_P(AcquireDemo, EveryItemArrivesAsTheSourceDecodesIt) {
   ASSERT_EQ(photos.size(), 2u);
   ASSERT_EQ(clips.size(), 1u);
   EXPECT_EQ(Files(out_ + "/window", ".png").size(), 10u);
+  // The pictures of the window show what a person sees: the skin inside the
+  // shape and nothing of its key colour.
+  for (const std::string& picture : Files(out_ + "/window", ".png")) {
+    const QImage image = QImage(QString::fromStdString(picture)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull()) << picture;
+    int key = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        key += image.pixel(x, y) == qRgba(kSkinKeyRed, kSkinKeyGreen, kSkinKeyBlue, 255);
+      }
+    }
+    EXPECT_EQ(key, 0) << picture;
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << picture << ": the corner outside the shape";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Mechanisms, AcquireDemo, ::testing::Values("native", "memory", "file"));

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,12 +23,14 @@ struct Child {
   FILE* out = nullptr;
 };
 
-Child Spawn(std::vector<std::string> args) {
+// Standard output, and standard error with it when `with_stderr`.
+Child Spawn(std::vector<std::string> args, bool with_stderr = false) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
+    if (with_stderr) dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
     std::vector<char*> argv;
@@ -91,6 +95,37 @@ TEST(SimcamDaemonTest, ExplainsItselfAndRefusesNonsense) {
   Child bad = Spawn({kSimcam, "--status", "999"});
   std::fclose(bad.out);
   EXPECT_EQ(ExitCode(bad.pid), 2);
+}
+
+// A second camera on a name already served must neither take the socket
+// from the first nor send the user looking for another device directory.
+TEST(SimcamDaemonTest, ASocketNameAlreadyServedIsRefusedWithTheOptionThatHelps) {
+  TempDir dir;
+  Child first = Spawn({kSimcam, "--devices", dir.path(), "--socket", "cam", "--photo", "160x120"});
+  ASSERT_GT(first.pid, 0);
+  EXPECT_EQ(ReadLine(first.out),
+            "simcam: \"KX3300A Digital Camera\" with 1 picture listening on " + dir.path() + "/cam\n");
+
+  Child second = Spawn({kSimcam, "--devices", dir.path(), "--socket", "cam", "--photo", "160x120"}, true);
+  std::string said;
+  for (std::string line = ReadLine(second.out); !line.empty(); line = ReadLine(second.out)) said += line;
+  std::fclose(second.out);
+  EXPECT_EQ(ExitCode(second.pid), 1);
+  EXPECT_NE(said.find("Address already in use"), std::string::npos) << said;
+  EXPECT_NE(said.find("--socket NAME"), std::string::npos) << said;
+  EXPECT_EQ(said.find("device directory"), std::string::npos) << said;
+
+  // The first camera still answers on its name.
+  ScopedVirtualClock clock;
+  setenv("SNAPSRC_DEVICES", dir.path().c_str(), 1);
+  ResetCameraChannel();
+  EXPECT_TRUE(FindCamera("kx3300a"));
+  EXPECT_TRUE(OpenCameraHandle());
+  ReleaseCamera();
+
+  kill(first.pid, SIGTERM);
+  EXPECT_EQ(ExitCode(first.pid), 0);
+  std::fclose(first.out);
 }
 
 }  // namespace

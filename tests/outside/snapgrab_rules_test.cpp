@@ -8,6 +8,7 @@
 
 #include "dsm_choice.h"
 #include "host_options.h"
+#include "launcher_failure.h"
 #include "memory_picture.h"
 
 namespace {
@@ -147,6 +148,32 @@ TEST(SnapgrabMemoryPicture, StripsThatFitAndStripsThatDoNot) {
   EXPECT_EQ(picture.rgb()[0], 0);
   EXPECT_EQ(picture.rgb()[12], 16);  // the second row starts after 16 bytes of the first strip
   EXPECT_EQ(picture.rgb()[24], 0);   // the third row is the second strip's first
+}
+
+// The launcher's failure box: the system's language decides, the product's
+// name is the caption, and snapgrab's own account of the failure is kept.
+TEST(LauncherFailure, SpeaksTheSystemsLanguageAndKeepsTheDetail) {
+  struct Case {
+    std::uint16_t lang_id;
+    const char* begins;
+  };
+  const Case cases[] = {
+      {0x0409, "KiddoSnap cannot open the camera's TWAIN source"},
+      {0x0407, "KiddoSnap cannot open the camera's TWAIN source"},  // German: English
+      {0x0404, "KiddoSnap 無法開啟"},                               // Taiwan
+      {0x0804, "KiddoSnap 无法打开"},                               // PRC
+      {0x0C04, "KiddoSnap 无法打开"},                               // Hong Kong, as the source speaks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang_id);
+    const LauncherFailureBox box = LauncherFailure(c.lang_id, "no source opened (condition 5)");
+    EXPECT_EQ(box.caption, "KiddoSnap");
+    EXPECT_EQ(box.text.rfind(c.begins, 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("\n\n(no source opened (condition 5))"), std::string::npos) << box.text;
+  }
+  // One line in the unattended log, whatever the text holds.
+  const std::string record = UnattendedOkRecord({"Kiddo\tSnap", "one\ntwo\r\n"});
+  EXPECT_EQ(record, "Kiddo\\tSnap\tone\\ntwo\\r\\n\tOK\tOK\n");
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ grep -q "cannot open a display" /tmp/nodisplay.log || fail "snapgrab without a d
 step "desktop entry, icons and man pages"
 desktop-file-validate /usr/share/applications/snapgrab.desktop || fail "the desktop entry does not validate"
 grep -qx "Exec=/usr/bin/snapgrab KX3300" /usr/share/applications/snapgrab.desktop || fail "desktop Exec"
+metainfo=/usr/share/metainfo/org.snapsrc.kiddosnap.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || fail "the AppStream metadata does not validate"
+grep -q "<launchable type=\"desktop-id\">snapgrab.desktop</launchable>" "$metainfo" || fail "metainfo names no launcher"
 for size in 16 22 24 32 48 64 128 256; do
   file -b "/usr/share/icons/hicolor/${size}x${size}/apps/snapgrab.png" | grep -q "PNG image data, $size x $size" ||
     fail "no $size px icon"

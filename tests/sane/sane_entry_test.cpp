@@ -232,6 +232,34 @@ TEST_F(SaneEntryTest, ABatchEndsWithNoDocumentsAndAnEmptyCameraHasNone) {
   EXPECT_EQ(sane_snapsrc_open("../cam0", &h), SANE_STATUS_INVAL);
 }
 
+// SANE's daemon reads a frame to its end before it answers the network
+// client's sane_get_parameters: the frame just read must still be what they
+// describe, not the next picture of the feeder, until the next start.
+TEST_F(SaneEntryTest, AFrameReadToItsEndKeepsItsParametersUntilTheNextStart) {
+  Serve(Camera({MakePhoto(160, 120, 3), MakePhoto(88, 72, 4), MakePhoto(176, 144, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  for (int width : {160, 88, 176}) {
+    SCOPED_TRACE(width);
+    ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+    SANE_Status end;
+    const std::vector<uint8_t> frame = ReadFrame(h, 65536, &end);
+    EXPECT_EQ(end, SANE_STATUS_EOF);
+    SANE_Parameters after{};
+    ASSERT_EQ(sane_snapsrc_get_parameters(h, &after), SANE_STATUS_GOOD);
+    EXPECT_EQ(after.pixels_per_line, width);
+    EXPECT_EQ(frame.size(), static_cast<std::size_t>(after.bytes_per_line) * after.lines);
+  }
+  EXPECT_EQ(sane_snapsrc_start(h), SANE_STATUS_NO_DOCS);
+  // A new batch plans its first picture again.
+  sane_snapsrc_cancel(h);
+  SANE_Parameters planned{};
+  ASSERT_EQ(sane_snapsrc_get_parameters(h, &planned), SANE_STATUS_GOOD);
+  EXPECT_EQ(planned.pixels_per_line, 160);
+  sane_snapsrc_close(h);
+}
+
 constexpr int kNoDocs = -static_cast<int>(SANE_STATUS_NO_DOCS);
 constexpr int kCancelled = -static_cast<int>(SANE_STATUS_CANCELLED);
 constexpr int kIoError = -static_cast<int>(SANE_STATUS_IO_ERROR);

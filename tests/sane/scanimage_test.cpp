@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +45,7 @@ namespace {
 
 const std::string kBinDir = SNAPSRC_BIN_DIR;
 constexpr char kScanimage[] = "/usr/bin/scanimage";
+constexpr char kSaned[] = "/usr/sbin/saned";
 
 struct ScanRun {
   int exit_code = -1;
@@ -244,6 +252,42 @@ class ScanimageTest : public ::testing::Test {
   pid_t simcam_ = -1;
   bool devices_from_config_ = false;
 };
+
+// SANE's net backend always calls on the sane-port (6566), which a machine
+// may already serve. The test takes a network of its own instead, where that
+// port is surely free: a new network namespace (in a user namespace of its
+// own when not root) with its loopback up. Empty when that worked, else why.
+std::string TakeAPrivateLoopback() {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid == 0 ? unshare(CLONE_NEWNET) != 0 : unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+    return std::string("no network namespace: ") + std::strerror(errno);
+  if (uid != 0) {
+    WriteTextFile("/proc/self/setgroups", "deny");
+    WriteTextFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n");
+    WriteTextFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n");
+  }
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq loopback{};
+  std::strcpy(loopback.ifr_name, "lo");
+  const bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &loopback) == 0 &&
+                  (loopback.ifr_flags |= IFF_UP, ioctl(fd, SIOCSIFFLAGS, &loopback) == 0);
+  const std::string why = up ? "" : std::string("the private loopback stays down: ") + std::strerror(errno);
+  if (fd >= 0) close(fd);
+  return why;
+}
+
+// True once something accepts connections on 127.0.0.1:`port`.
+bool Listening(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool answered = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return answered;
+}
 
 // The camera's item as the data source transfers it: downloaded by the
 // camera layer in this process, decoded and enlarged as a transfer does.
@@ -494,6 +538,89 @@ TEST_F(ScanimageTest, HelpShowsEveryOptionWithItsConstraint) {
                             "--quality normal|high [normal]"}) {
     EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
   }
+}
+
+// The camera on one machine, scanned from another: SANE's own daemon serves
+// the backend, and the net backend reaches it. What arrives is what the
+// backend delivers on the machine itself, byte for byte.
+TEST_F(ScanimageTest, AFeederBatchThroughSanedIsTheSameBytesAsOnTheMachineItself) {
+  if (access(kSaned, X_OK) != 0) GTEST_SKIP() << kSaned << " is not installed (sane-utils)";
+  const std::string no_network = TakeAPrivateLoopback();
+  if (!no_network.empty()) GTEST_SKIP() << no_network;
+  StartCamera({"--photo", "160x120", "--clip", "88x72,frames=2", "--photo", "320x240"});
+
+  // The server's configuration: our backend only, and the loopback may scan.
+  WriteTextFile(config_ + "/saned.conf", "localhost\n127.0.0.1\n::1\n");
+  const pid_t saned = fork();
+  if (saned == 0) {
+    freopen(dir_.File("saned.log").c_str(), "w", stderr);
+    setenv("SANE_CONFIG_DIR", config_.c_str(), 1);
+    setenv("LD_LIBRARY_PATH", library_path_.c_str(), 1);
+    setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
+    setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
+    setenv("TMPDIR", tmp_.c_str(), 1);
+#ifdef SNAPSRC_SANITIZER_PRELOAD
+    setenv("LD_PRELOAD", SNAPSRC_SANITIZER_PRELOAD, 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
+    execl(kSaned, kSaned, "-l", "-e", "-p", "6566", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(saned, 0);
+  struct StopSaned {
+    pid_t pid;
+    ~StopSaned() {
+      kill(pid, SIGTERM);
+      for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(10000);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } stop_saned{saned};
+  bool listening = false;
+  for (int i = 0; i < 500 && !listening; ++i) {
+    listening = Listening(6566);
+    if (!listening) usleep(10000);
+  }
+  ASSERT_TRUE(listening) << "saned does not listen after 5 s: " << ReadTextFile(dir_.File("saned.log"));
+
+  const std::string feeder[] = {"--source", "Automatic Document Feeder", "--format=pnm"};
+  Guard guard;
+  guard.prefix = "here";
+  guard.max_files = 10;
+  std::vector<std::string> args = {"-d", "snapsrc:simcam0"};
+  args.insert(args.end(), std::begin(feeder), std::end(feeder));
+  args.push_back("--batch=" + dir_.File("here%d.pnm"));
+  const ScanRun here = Scanimage(args, guard);
+  ASSERT_EQ(here.exit_code, 0) << here.err;
+  ASSERT_EQ(FilesNamed("here"), 3) << here.err;
+
+  // The client's configuration: the net backend only, calling on localhost.
+  const std::string client = dir_.File("client.d");
+  ASSERT_EQ(mkdir(client.c_str(), 0700), 0);
+  WriteTextFile(client + "/dll.conf", "net\n");
+  WriteTextFile(client + "/net.conf", "connect_timeout = 10\nlocalhost\n");
+  const std::string server_config = config_;
+  config_ = client;
+  const ScanRun listed = Scanimage({"-L"});
+  EXPECT_NE(listed.out.find("device `net:localhost:snapsrc:simcam0' is a KX3300A Digital Camera still camera"),
+            std::string::npos)
+      << listed.out << listed.err << ReadTextFile(dir_.File("saned.log"));
+  guard.prefix = "there";
+  args = {"-d", "net:localhost:snapsrc:simcam0"};
+  args.insert(args.end(), std::begin(feeder), std::end(feeder));
+  args.push_back("--batch=" + dir_.File("there%d.pnm"));
+  const ScanRun there = Scanimage(args, guard);
+  config_ = server_config;
+  EXPECT_EQ(there.exit_code, 0) << there.err << ReadTextFile(dir_.File("saned.log"));
+  ASSERT_EQ(FilesNamed("there"), 3) << there.err;
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const std::string local = Slurp(dir_.File("here" + std::to_string(page) + ".pnm"));
+    EXPECT_GT(local.size(), 88u * 72 * 3);
+    EXPECT_TRUE(local == Slurp(dir_.File("there" + std::to_string(page) + ".pnm")));
+  }
+  // saned's connection ends with scanimage; its backend's close follows it.
+  for (int i = 0; i < 500 && !Entries(tmp_).empty(); ++i) usleep(10000);
 }
 
 }  // namespace

@@ -112,6 +112,20 @@ TEST(WindowsArt, BitmapsAreTheCommittedPicturesPixelForPixel) {
   }
 }
 
+// The launcher's and the installer's icon is the desktop's camera: each of
+// its images is the build's desktop icon of that side.
+TEST(WindowsArt, TheAppIconIsTheDesktopsCamera) {
+  const std::vector<QImage> images = ReadIconImages(ReadAll(kArt + kAppIconFile));
+  ASSERT_EQ(images.size(), std::size(kAppIconSides));
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int side = kAppIconSides[i];
+    SCOPED_TRACE(side);
+    const QImage desktop(QString(SNAPSRC_DESKTOP_ICONS "/%1x%1/apps/snapgrab.png").arg(side));
+    ASSERT_FALSE(desktop.isNull());
+    ExpectSamePixels(Premultiplied(images[i]), Premultiplied(desktop.convertToFormat(QImage::Format_ARGB32)), true);
+  }
+}
+
 TEST(WindowsArt, CursorAndIconAreTheCommittedPictures) {
   const ArtworkEntry& hand = *FindArtwork(kHandCursor);
   const QByteArray cursor = ReadAll(kArt + QString::fromStdString(WindowsArtFile(hand)));

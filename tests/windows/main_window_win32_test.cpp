@@ -449,6 +449,62 @@ TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHo
   DestroyWindow(host_window);
 }
 
+// The viewer and the tooltips are pop-ups the main window owns, not its
+// children: their messages are the host's to translate and dispatch (its
+// accelerators and filters see them), and both work through that dispatch.
+TEST_F(Win32MainWindow, MessagesOfThePopUpsItOwnsAreTheHostsToDispatch) {
+  Enable();
+  Click(kDownloadButtonId);
+  const HWND viewer = FindWindowA("IMGVIEWWNDCLASS", nullptr);
+  const HWND tooltips = FindWindowTooltips();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(tooltips, nullptr);
+  auto offer = [&](HWND to, UINT message, WPARAM wparam) {
+    MSG msg{to, message, wparam, 0, 0, {0, 0}};
+    TW_EVENT event{&msg, MSG_NULL};
+    return host_->Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+  };
+  struct Case {
+    const char* what;
+    HWND to;
+    UINT message;
+    WPARAM wparam;
+  };
+  const Case cases[] = {
+      {"nothing to the viewer", viewer, WM_NULL, 0},
+      {"a click on the viewer", viewer, WM_LBUTTONUP, 0},
+      {"nothing to the tooltips", tooltips, WM_NULL, 0},
+      {"the tooltips' timer", tooltips, WM_TIMER, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(offer(c.to, c.message, c.wparam), TWRC_NOTDSEVENT);
+    MSG msg{c.to, c.message, c.wparam, 0, 0, {0, 0}};
+    EXPECT_EQ(IsDialogMessageA(window_, &msg), FALSE) << "the dialog manager's answer is the source's";
+  }
+  EXPECT_EQ(offer(window_, WM_NULL, 0), TWRC_DSEVENT);
+
+  // The viewer opens, zooms and closes with the host dispatching.
+  PostMessageA(Control(111), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(viewer));
+  char title[64] = {};
+  PostMessageA(viewer, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  GetWindowTextA(viewer, title, sizeof title);
+  EXPECT_STREQ(title, "Image Quick Viewer [75%]");
+  PostMessageA(viewer, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(viewer));
+  // The tooltips take what the host dispatches to them.
+  const LRESULT width = SendMessageW(tooltips, TTM_GETMAXTIPWIDTH, 0, 0);
+  PostMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, 321);
+  Pump();
+  EXPECT_EQ(SendMessageW(tooltips, TTM_GETMAXTIPWIDTH, 0, 0), 321);
+  SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, width);
+  EXPECT_EQ(Tip(111), L"Photo-1\r\n320x240 24bits");
+}
+
 // The region is the rule's rectangles of the skin, pixel for pixel.
 TEST_F(Win32MainWindow, TheWindowIsCutToTheSkinsShape) {
   Enable();
@@ -571,9 +627,20 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
   ASSERT_NE(GetWindowRgn(window_, region), ERROR);
   RECT box;
   GetRgnBox(region, &box);
-  DeleteObject(region);
   for (const State& state : states) {
-    WriteBmp(state.picture, std::string(SNAPSRC_ART_PREVIEW "/main-") + state.name + "-win32.bmp");
+    // For people, the window as it shows on a white page: what lies outside
+    // its shape (the skin's key colour) is not seen.
+    Picture shown = state.picture;
+    int key = 0;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        uint32_t& pixel = shown.pixels[static_cast<std::size_t>(y) * shown.width + x];
+        if (!PtInRegion(region, x, y)) pixel = 0xFFFFFFFFu;
+        key += (pixel & 0xFFFFFFu) == 0xFF0000u;
+      }
+    }
+    EXPECT_EQ(key, 0) << state.name << ": the key colour shows inside the shape";
+    WriteBmp(shown, std::string(SNAPSRC_ART_PREVIEW "/main-") + state.name + "-win32.bmp");
     const Picture linux_picture = LinuxPicture(state.name, box.right - box.left, box.bottom - box.top);
     ASSERT_FALSE(linux_picture.pixels.empty()) << state.name << ": no Linux picture";
     const Difference d = Compare(state.picture, linux_picture, {box.left, box.top}, 8);
@@ -583,6 +650,7 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
     EXPECT_LE(d.off, d.compared / 1000) << state.name << ": " << d.off << " of " << d.compared
                                         << " pixels differ, by up to " << d.largest;
   }
+  DeleteObject(region);
 }
 
 TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {

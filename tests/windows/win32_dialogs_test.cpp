@@ -22,6 +22,7 @@
 #include "platform/memory.h"
 #include "platform/plain_files.h"
 #include "platform/progress.h"
+#include "platform/win32/message_box_win32.h"
 #include "platform/save_dialog.h"
 #include "platform/wait_cursor.h"
 #include "resources/language_state.h"
@@ -314,6 +315,47 @@ TEST_F(Win32Viewer, ReleaseUnregistersTheClassAndSurvivesAViewerGoneWithItsOwner
   EXPECT_FALSE(IsSourceWindow(viewer_));
   ShowInViewer(viewer_, PackedBitmap(32, 24));  // no viewer: the picture is freed, nothing shown
   ViewItemInViewer(viewer_, 0);
+}
+
+namespace {
+
+// The title of the message box the calling thread shows next, read by a
+// thread timer inside the box's own loop, which then presses its OK.
+std::wstring shown_box_title;
+BOOL CALLBACK ReadAndCloseABox(HWND window, LPARAM) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  shown_box_title = WideText(window);
+  PostMessageA(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+void CALLBACK ReadAndCloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), ReadAndCloseABox, 0);
+  if (!shown_box_title.empty()) KillTimer(nullptr, timer);
+}
+
+}  // namespace
+
+// "Digital Camera not found!" comes with no caption of its own: the box
+// shows the system's default title, never an empty one.
+TEST(Win32MessageBox, ABoxWithoutCaptionHasTheSystemsTitle) {
+  DrainQueue();
+  struct Case {
+    const char* caption;
+    std::wstring title;
+  };
+  const Case cases[] = {{"", L"Error"}, {"snapsrc", L"snapsrc"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    shown_box_title.clear();
+    SetTimer(nullptr, 0, 50, ReadAndCloseTheBox);
+    Win32MessageBoxes boxes;
+    EXPECT_EQ(boxes.Ask(nullptr, c.caption, "Digital Camera not found!", MessageButtons::Ok, MessageIcon::Warning),
+              MessageAnswer::Ok);
+    EXPECT_EQ(shown_box_title, c.title);
+  }
+  DrainQueue();
 }
 
 TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {

@@ -98,6 +98,20 @@ QImage SampleThumbnail(int kind) {
   return t;
 }
 
+// The skin as the window shows it: its key colour lies outside the window's
+// shape, so it shows as the transparency it stands for, never as colour.
+QImage KeyedOut(const QImage& skin) {
+  QImage shown = skin.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = qRgb(kSkinKeyRed, kSkinKeyGreen, kSkinKeyBlue);
+  for (int y = 0; y < shown.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+    for (int x = 0; x < shown.width(); ++x) {
+      if (row[x] == key) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return shown;
+}
+
 QImage ContactSheet() {
   const int width = 1180;
   QImage sheet(width, 1600, QImage::Format_ARGB32);
@@ -144,7 +158,7 @@ QImage ContactSheet() {
     Checkerboard(p, target);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target, image);
+    p.drawImage(target, e.id == kSkinBitmap ? KeyedOut(image) : image);
     p.restore();
     if (e.frames > 1) {
       p.setPen(QPen(QColor(255, 0, 160, 120), 1, Qt::DashLine));

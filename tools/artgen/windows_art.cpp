@@ -49,6 +49,17 @@ std::vector<uint8_t> WindowsForm(const ArtworkEntry& entry, const ArgbPicture& p
 
 bool WriteWindowsArt(const QString& art_folder) {
   bool ok = true;
+  // The launcher's and the installer's icon: the desktop's camera at the
+  // sides Windows shows it (menus, the taskbar, Apps & features).
+  std::vector<ArgbPicture> app_icon;
+  for (int side : kAppIconSides) app_icon.push_back(ToArgb(PaintAppIcon(side)));
+  const std::vector<uint8_t> icon = BuildIconFile(app_icon);
+  QFile icon_file(art_folder + "/" + kAppIconFile);
+  if (icon.empty() || !icon_file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      icon_file.write(reinterpret_cast<const char*>(icon.data()), qint64(icon.size())) != qint64(icon.size())) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(icon_file.fileName()));
+    ok = false;
+  }
   for (const ArtworkEntry& entry : kArtwork) {
     if (ServedAsIs(entry)) continue;
     const QString source = art_folder + "/" + QString::fromUtf8(entry.file.data(), qsizetype(entry.file.size()));

@@ -12,6 +12,11 @@ enum class WindowsArtKind { kBitmap, kCursor, kIcon };
 // Sides of the progress icon's images: the small and the large system icon.
 inline constexpr int kIconSides[] = {16, 32};
 
+// The launcher's and the installer's icon, the desktop's camera: its file
+// beside the other Windows forms and the sides of its images.
+inline constexpr char kAppIconFile[] = "win32/snapgrab.ico";
+inline constexpr int kAppIconSides[] = {16, 24, 32, 48};
+
 WindowsArtKind WindowsArtKindOf(const ArtworkEntry& entry);
 
 // Relative to source/resources/art: "win32/<name>.bmp|.cur|.ico", or the

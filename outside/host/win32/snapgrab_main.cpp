@@ -11,6 +11,7 @@
 #include "host_options.h"
 #include "host_session.h"
 #include "host_window.h"
+#include "launcher_failure.h"
 
 namespace {
 
@@ -42,6 +43,30 @@ void PrepareUnattendedAnswers(const HostOptions& options) {
   CreateDirectoryA((options.out_dir + "\\saved").c_str(), nullptr);
   SetVariable("SNAPSRC_UNATTENDED", options.out_dir + "\\message-boxes.log", false);
   SetVariable("SNAPSRC_SAVE_AS", options.out_dir + "\\saved\\photo;jpg", false);
+}
+
+std::wstring Wide(const std::string& utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? static_cast<std::size_t>(n) : 1, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+// The launcher's failure told to the person who started it (see
+// launcher_failure.h), in the language the source speaks.
+void TellLauncherFailure(const std::string& error) {
+  const LauncherFailureBox box = LauncherFailure(GetSystemDefaultLangID(), error);
+  const char* unattended = std::getenv("SNAPSRC_UNATTENDED");
+  if (unattended != nullptr && *unattended != '\0') {
+    if (std::FILE* log = std::fopen(unattended, "ab")) {
+      const std::string record = UnattendedOkRecord(box);
+      std::fwrite(record.data(), 1, record.size(), log);
+      std::fclose(log);
+    }
+    return;
+  }
+  MessageBoxW(nullptr, Wide(box.text).c_str(), Wide(box.caption).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 // One launcher at a time: a second one brings the first one's windows up.
@@ -91,6 +116,7 @@ int main(int argc, char** argv) {
   if (!session.Start(dsm, &error)) {
     std::fprintf(stderr, "snapgrab: %s\n", error.c_str());
     session.Close();
+    if (options.mode == HostMode::kLauncher && !options.demo) TellLauncherFailure(error);
     return 1;
   }
   if (person) person->Start();

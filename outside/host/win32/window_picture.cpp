@@ -51,13 +51,16 @@ WindowPixels ReadWindowPixels(HWND window) {
   pixels.width = width;
   pixels.height = height;
   pixels.rgba.resize(bgra.size());
+  // Outside the shape nothing is there: no colour either (the skin's key
+  // colour lies there, which a person never sees).
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+      if (shaped && !PtInRegion(region, x, y)) continue;
       pixels.rgba[i] = bgra[i + 2];
       pixels.rgba[i + 1] = bgra[i + 1];
       pixels.rgba[i + 2] = bgra[i];
-      pixels.rgba[i + 3] = !shaped || PtInRegion(region, x, y) ? 255 : 0;
+      pixels.rgba[i + 3] = 255;
     }
   }
   DeleteObject(region);

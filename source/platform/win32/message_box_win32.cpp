@@ -25,7 +25,18 @@ MessageAnswer Win32MessageBoxes::Ask(void* owner, std::string_view caption, std:
   const std::wstring caption_text = WideFromUtf8(caption);
   const std::wstring body = WideFromUtf8(text);
   const UINT style = (buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK) | IconStyle(icon);
-  const int answer = MessageBoxW(OwnWindow(owner), body.c_str(), caption_text.c_str(), style);
+  // A box with no caption of its own gets the system's ("Error"), not an
+  // empty title bar. The box's module is user32's own: Wine reads a null
+  // caption as string 0 of that module, which in the host's program could
+  // be any text of the host's.
+  MSGBOXPARAMSW box{};
+  box.cbSize = sizeof box;
+  box.hwndOwner = OwnWindow(owner);
+  box.hInstance = GetModuleHandleW(L"user32.dll");
+  box.lpszText = body.c_str();
+  box.lpszCaption = caption_text.empty() ? nullptr : caption_text.c_str();
+  box.dwStyle = style;
+  const int answer = MessageBoxIndirectW(&box);
   if (buttons == MessageButtons::YesNo) return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
   return MessageAnswer::Ok;
 }

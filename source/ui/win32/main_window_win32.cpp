@@ -77,17 +77,15 @@ class Win32WindowPort final : public MainWindowPort {
     NotifyCloseDSReq();
   }
 
-  // A Windows host hands over the MSG it took from its queue. The source's
-  // windows' messages go through the dialog manager (keys, Escape) or are
-  // dispatched here, and belong to the source; the host dispatches the rest.
+  // A Windows host hands over the MSG it took from its queue. The source
+  // claims only what the main window's dialog manager takes (the window, its
+  // controls, their keys); everything else, the pop-ups it owns included
+  // (viewer, tooltips), is the host's to translate and dispatch, so that a
+  // host's own accelerators and message filters see it.
   bool OfferEvent(void* host_event) override {
     auto* message = static_cast<MSG*>(host_event);
-    if (message == nullptr || !IsSourceWindow(message->hwnd)) return false;
-    if (!SourceDialogMessage(message)) {
-      TranslateMessage(message);
-      DispatchMessageA(message);
-    }
-    return true;
+    SkinnedWindowWin32* w = Current();
+    return message != nullptr && w != nullptr && IsDialogMessageA(w->hwnd(), message);
   }
 
  private:

@@ -11,6 +11,9 @@
 # a source that an application still holds once Windows restarts.
 set -euo pipefail
 installer=$1 bin32=$2 bin64=$3 work=$4 arch=$5
+# snapsrc-setup-<version>.exe
+version=${installer##*setup-}
+version=${version%.exe}
 
 if [ ! -f "$installer" ]; then
   echo "no installer at $installer (scripts/build-windows.sh builds it)"
@@ -104,6 +107,17 @@ expect_program_folder() {
     fail "autostart entry: $(reg_value "$run_key" plugwatch "$native_view")"
   [ "$(reg_value "$uninstall_key" QuietUninstallString "$native_view")" = "REG_SZ \"$windows_folder\\uninstall.exe\" /S" ] ||
     fail "uninstall entry: $(reg_value "$uninstall_key" QuietUninstallString "$native_view")"
+  # Apps & features names the product as the Start menu and the TWAIN source
+  # list do, with its publisher, version, the camera's icon and its size.
+  local name value
+  for name in "DisplayName=REG_SZ KiddoSnap" "Publisher=REG_SZ snapsrc" "DisplayVersion=REG_SZ $version" \
+              "DisplayIcon=REG_SZ \"$windows_folder\\uninstall.exe\",0"; do
+    value=$(reg_value "$uninstall_key" "${name%%=*}" "$native_view")
+    [ "$value" = "${name#*=}" ] || fail "uninstall entry's ${name%%=*}: \"$value\", not \"${name#*=}\""
+  done
+  value=$(reg_value "$uninstall_key" EstimatedSize "$native_view")
+  [[ $value =~ ^REG_DWORD\ 0x[0-9a-f]+$ ]] && [ $((${value#REG_DWORD })) -gt 100 ] ||
+    fail "uninstall entry's EstimatedSize: \"$value\""
   # The launcher, and its Start menu entry, come with the build that has it.
   if [ -f "$bin32/snapgrab.exe" ]; then
     expect_file "$folder/snapgrab.exe" "$bin32/snapgrab.exe"
