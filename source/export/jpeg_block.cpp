@@ -480,6 +480,15 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   writer_ = w;
 }
 
+const char* JpegBlockKernels() {
+#if defined(SNAPSRC_JPEG_SSE2)
+  if (HasAvx2()) return "avx2 pairs, 64-bit writer";
+  return "sse2, 64-bit writer";
+#else
+  return "plain, 64-bit writer";
+#endif
+}
+
 uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes) {
   for (unsigned n = 0; n < bytes; ++n) {
     const uint8_t byte = static_cast<uint8_t>(value >> (56 - 8 * n));

@@ -21,6 +21,10 @@ using JpegBlocks = int16_t[6][64];
 void ForwardDct(int16_t* block);
 void ForwardDctPlain(int16_t* block);
 
+// What the block coder runs on this processor, for the benches: the
+// transform ("avx2 pairs", "sse2" or "plain") and the bit writer's width.
+const char* JpegBlockKernels();
+
 // Writes the top `bytes` bytes of `value` with a 0x00 after every 0xFF, and
 // returns the new end.
 uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes);
