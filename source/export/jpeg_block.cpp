@@ -428,6 +428,10 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   };
   const uint32_t end_of_block = ac_codes[0x00] >> 8;
   const unsigned end_of_block_length = ac_codes[0x00] & 0xFF;
+  // Two code words (at most 26 bits each, 30 with the end of block) go out
+  // in one Put when the writer takes them at once: always with a 64-bit
+  // accumulator, and when they are short enough with a 32-bit one.
+  constexpr bool kPairsFit = JpegBitWriter::kMaxBits >= 2 * 26;
   auto code_all = [&](auto size_and_extra) {
     while (nonzero != 0) {
       const unsigned k1 = static_cast<unsigned>(__builtin_ctzll(nonzero));
@@ -436,12 +440,12 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
       unsigned size, length1, length2;
       uint32_t extra;
       size_and_extra(k1, size, extra);
-      const uint64_t word1 = word(k1, size, extra, length1);
+      const JpegBits word1 = word(k1, size, extra, length1);
       if (nonzero == 0) {
         if (k1 == 63) {
-          w.Put(word1, length1);
+          w.PutLong(word1, length1);
         } else {
-          w.Put((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
+          w.PutLong((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
         }
         return;
       }
@@ -449,13 +453,18 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
       nonzero &= nonzero - 1;
       size_and_extra(k2, size, extra);
       if (k2 - last - 1 >= 16) {
-        w.Put(word1, length1);
+        w.PutLong(word1, length1);
         zero_runs(k2);
         const uint32_t word2 = word(k2, size, extra, length2);
-        w.Put(word2, length2);
+        w.PutLong(word2, length2);
       } else {
         const uint32_t word2 = word(k2, size, extra, length2);
-        w.Put((word1 << length2) | word2, length1 + length2);
+        if (kPairsFit || length1 + length2 <= JpegBitWriter::kMaxBits) {
+          w.Put((word1 << length2) | word2, length1 + length2);
+        } else {
+          w.PutLong(word1, length1);
+          w.PutLong(word2, length2);
+        }
       }
     }
     if (last != 63) w.Put(end_of_block, end_of_block_length);
@@ -482,10 +491,11 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
 
 const char* JpegBlockKernels() {
 #if defined(SNAPSRC_JPEG_SSE2)
-  if (HasAvx2()) return "avx2 pairs, 64-bit writer";
-  return "sse2, 64-bit writer";
+  constexpr bool kWide = JpegBitWriter::kWidth == 64;
+  if (HasAvx2()) return kWide ? "avx2 pairs, 64-bit writer" : "avx2 pairs, 32-bit writer";
+  return kWide ? "sse2, 64-bit writer" : "sse2, 32-bit writer";
 #else
-  return "plain, 64-bit writer";
+  return JpegBitWriter::kWidth == 64 ? "plain, 64-bit writer" : "plain, 32-bit writer";
 #endif
 }
 
@@ -500,7 +510,7 @@ uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes) {
 
 uint8_t* JpegBlockCoder::Finish() {
   JpegBitWriter& w = writer_;
-  if (w.count > 0) w.out = WriteStuffedBytes(w.out, w.accumulator << (64 - w.count), 1);
+  if (w.count > 0) w.out = WriteStuffedBytes(w.out, static_cast<uint64_t>(w.accumulator) << (64 - w.count), 1);
   w.count = 0;
   return w.out;
 }
