@@ -244,6 +244,19 @@ inline unsigned CountBits(uint64_t x) {
   return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
 }
 
+// The index of the lowest set bit of a mask that is not zero. On a 32-bit
+// processor the compiler's 64-bit form is a call into its support library
+// for every coefficient coded; two 32-bit scans are a few instructions.
+inline unsigned LowestBit(uint64_t mask) {
+#if defined(__i386__)
+  const uint32_t low = static_cast<uint32_t>(mask);
+  return low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
+                  : 32 + static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(mask >> 32)));
+#else
+  return static_cast<unsigned>(__builtin_ctzll(mask));
+#endif
+}
+
 // Bits a magnitude below 2048 needs: its size category.
 inline unsigned SizeOf(unsigned magnitude) { return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude); }
 
@@ -332,7 +345,7 @@ void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
     zigzag = 1;
     coefficients[0] = quantised[0];
     for (uint64_t left = natural & ~uint64_t{1}; left != 0; left &= left - 1) {
-      const unsigned n = static_cast<unsigned>(__builtin_ctzll(left));
+      const unsigned n = LowestBit(left);
       const unsigned k = kJpegZigzag[n];
       coefficients[k] = quantised[n];
       zigzag |= uint64_t{1} << k;
@@ -434,7 +447,7 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   constexpr bool kPairsFit = JpegBitWriter::kMaxBits >= 2 * 26;
   auto code_all = [&](auto size_and_extra) {
     while (nonzero != 0) {
-      const unsigned k1 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      const unsigned k1 = LowestBit(nonzero);
       nonzero &= nonzero - 1;
       zero_runs(k1);
       unsigned size, length1, length2;
@@ -449,7 +462,7 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
         }
         return;
       }
-      const unsigned k2 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      const unsigned k2 = LowestBit(nonzero);
       nonzero &= nonzero - 1;
       size_and_extra(k2, size, extra);
       if (k2 - last - 1 >= 16) {
