@@ -80,9 +80,9 @@ void Measure(int width, int height, int quality) {
   // written once (what the library's result costs before any pixel is
   // made), the same bytes written into one block kept from run to run, and
   // the shrinking of the nine developed pictures.
-  std::vector<double> read_ms, fresh_ms, reused_ms, scale_ms;
+  std::vector<double> read_ms, kept_ms, fresh_ms, reused_ms, scale_ms;
   const std::size_t picture_bytes = static_cast<std::size_t>(width) * height * 3 * (width > 2 * height ? 2 : 1);
-  std::vector<uint8_t> kept(picture_bytes);
+  std::vector<uint8_t> kept(picture_bytes), bar_file;
   std::vector<void*> developed;
   for (int k = 0; k < kPage; ++k) {
     PictureRecord record = picture_table.records[k];
@@ -117,9 +117,20 @@ void Measure(int width, int height, int quality) {
     for (int k = 0; k < kPage; ++k) {
       char path[kStorePathSize + 16];
       if (!PicturePath(k, path, sizeof path)) std::exit(1);
-      FreeBlock(ReadWholeFile(path));
+      if (!ReadWholeFileInto(path, bar_file)) std::exit(1);
     }
     read_ms.push_back(MsSince(start));
+
+    // The development alone into one buffer kept from picture to picture
+    // (the clip export's call): the difference to IP_hDIB is its block.
+    start = Clock::now();
+    for (int k = 0; k < kPage; ++k) {
+      PictureRecord record = picture_table.records[k];
+      record.record_size = kPictureRecordSize;
+      record.adjust = adjust;
+      IP_pRGB24(&record, frames[k].data(), kept.data());
+    }
+    kept_ms.push_back(MsSince(start));
 
     start = Clock::now();
     for (int k = 0; k < kPage; ++k) {
@@ -145,9 +156,9 @@ void Measure(int width, int height, int quality) {
   const double develop = Median(develop_ms);
   std::printf("%4dx%-4d %-7s  page of 9: %7.1f ms  (%5.1f ms a thumbnail)  library alone: %7.1f ms  ratio %.2f\n",
               width, height, quality > 100 ? "high" : "normal", page, page / kPage, develop, page / develop);
-  std::printf("%9s %-7s  stages of 9:  read %.2f  develop %.2f  scale %.2f ms;  picture-sized block written: "
-              "fresh %.2f, reused %.2f ms\n",
-              "", "", Median(read_ms), develop, Median(scale_ms), Median(fresh_ms), Median(reused_ms));
+  std::printf("%9s %-7s  stages of 9:  read %.2f  develop %.2f (into a kept buffer %.2f)  scale %.2f ms;  "
+              "picture-sized block written: fresh %.2f, reused %.2f ms\n",
+              "", "", Median(read_ms), develop, Median(kept_ms), Median(scale_ms), Median(fresh_ms), Median(reused_ms));
 }
 
 }  // namespace
