@@ -15,6 +15,7 @@
 
 #include "platform/memory.h"
 #include "twain/entry.h"
+#include "twain/rgb_rows.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     copy.push_back(MemcpySameRows(buffer));
   }
   const double x = Median(xfer), c = Median(copy);
+  std::printf("row copy kernels: %s\n", RgbRowKernelsName());
   std::printf("memory transfer of %d x %d: %.1f us per picture, memcpy of the same rows: %.1f us; ratio %.2f\n",
               kWidth, kHeight, x, c, x / c);
   return 0;

@@ -1,5 +1,6 @@
 #include "twain/rgb_rows.h"
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -80,6 +81,47 @@ __attribute__((target("ssse3"))) uint32_t CopyFivesSsse3(uint8_t* out, const uin
   return done;
 }
 
+// Where the processor has AVX-512 with byte permutes: twenty-one pixels are
+// 63 bytes, one 64-byte load, one permute, one 64-byte store whose last byte
+// the next step overwrites; the five-pixel steps finish the row. A quarter of
+// the loads, shuffles and stores of the five-pixel form, which keeps the copy
+// close to memcpy's speed.
+struct PermuteTable {
+  alignas(64) uint8_t bytes[64];
+};
+
+constexpr PermuteTable MakePermuteTable() {
+  PermuteTable t{};
+  for (int j = 0; j < 63; ++j) t.bytes[j] = static_cast<uint8_t>(3 * (j / 3) + 2 - j % 3);
+  t.bytes[63] = 63;
+  return t;
+}
+
+constexpr PermuteTable kPermute = MakePermuteTable();
+
+#define SNAPSRC_VBMI __attribute__((target("avx512vbmi,avx512bw,avx512f")))
+
+// Stops while 22 pixels are left, for the same reason as CopyFivesSsse3.
+SNAPSRC_VBMI uint32_t CopyTwentyOnesVbmi(uint8_t* out, const uint8_t* in, uint32_t pixels) {
+  const __m512i swap = _mm512_load_si512(kPermute.bytes);
+  uint32_t done = 0;
+  for (; done + 43 <= pixels; done += 42, in += 126, out += 126) {
+    const __m512i a = _mm512_loadu_si512(in);
+    const __m512i b = _mm512_loadu_si512(in + 63);
+    _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, swap, a));
+    _mm512_storeu_si512(out + 63, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, swap, b));
+  }
+  for (; done + 22 <= pixels; done += 21, in += 63, out += 63) {
+    _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, swap, _mm512_loadu_si512(in)));
+  }
+  return done;
+}
+
+bool HasVbmi() {
+  static const bool has = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -89,10 +131,34 @@ bool HasSsse3() {
 
 #endif
 
+namespace {
+
+std::atomic<int> widest_allowed{static_cast<int>(RgbRowKernels::kAvx512)};
+
+bool Allowed(RgbRowKernels kernels) {
+  return static_cast<int>(kernels) <= widest_allowed.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void LimitRgbRowKernels(RgbRowKernels widest) { widest_allowed.store(static_cast<int>(widest), std::memory_order_relaxed); }
+
+const char* RgbRowKernelsName() {
+#if defined(SNAPSRC_RGB_ROWS_X86)
+  if (HasVbmi() && Allowed(RgbRowKernels::kAvx512)) return "avx512vbmi+ssse3";
+  if (HasSsse3() && Allowed(RgbRowKernels::kSsse3)) return "ssse3";
+#endif
+  return "plain";
+}
+
 void CopyRowAsRgb(uint8_t* out, const uint8_t* in, uint32_t pixels) {
   uint32_t done = 0;
 #if defined(SNAPSRC_RGB_ROWS_X86)
-  if (HasSsse3()) done = CopyFivesSsse3(out, in, pixels);
+  if (HasVbmi() && Allowed(RgbRowKernels::kAvx512)) done = CopyTwentyOnesVbmi(out, in, pixels);
+  if (HasSsse3() && Allowed(RgbRowKernels::kSsse3)) {
+    const std::size_t at = 3 * static_cast<std::size_t>(done);
+    done += CopyFivesSsse3(out + at, in + at, pixels - done);
+  }
 #endif
   CopyRowAsRgbPlain(out + 3 * static_cast<std::size_t>(done), in + 3 * static_cast<std::size_t>(done), pixels - done);
 }
