@@ -8,7 +8,9 @@
 # the load average before and after.
 # Usage: bash bench/windows/compare-with-linux.sh [rounds]
 # (needs build/, build-win32/ and build-win64/ built with the benchmarks, and
-# build/bin/simcam).
+# build/bin/simcam). LINUX_BENCH, WIN32_BENCH and WIN64_BENCH name other
+# folders of bench programs (earlier builds', for a before-and-after table);
+# a bench missing there is left out of its table.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/session.sh
@@ -32,6 +34,10 @@ photos=()
 for _ in $(seq 30); do photos+=(--photo 640x480); done
 start_simcam build/bin/simcam "$work/devices" "$work/simcam.log" --pictures none "${photos[@]}"
 
+linux_bench=${LINUX_BENCH:-build/bin}
+win32_bench=${WIN32_BENCH:-build-win32/bin}
+win64_bench=${WIN64_BENCH:-build-win64/bin}
+
 declare -A jpeg page kernels memxfer download
 run() {
   local name=$1; shift
@@ -39,20 +45,21 @@ run() {
   # Wine's programs end their lines with a carriage return.
   out=$("$@" jpeg_bench "$rounds" | tr -d '\r')
   jpeg[$name]=$(jpeg_rates <<<"$out")
-  kernels[$name]="jpeg $(sed -n 's/^kernels: //p' <<<"$out")"
+  kernels[$name]="jpeg $(sed -n 's/^kernels: //p' <<<"$out" | grep . || echo -)"
   out=$("$@" thumbnail_bench | tr -d '\r')
   page[$name]=$(page_times <<<"$out")
-  kernels[$name]+="; development $(sed -n 's/.*development kernels: //p' <<<"$out")"
+  kernels[$name]+="; development $(sed -n 's/.*development kernels: //p' <<<"$out" | grep . || echo -)"
   out=$("$@" memxfer_bench "$rounds" | tr -d '\r')
   memxfer[$name]=$(sed -n 's/.*: \([0-9.]*\) us per picture, memcpy of the same rows: \([0-9.]*\) us; ratio \([0-9.]*\)/\1 \2 \3/p' <<<"$out")
-  kernels[$name]+="; row copy $(sed -n 's/^row copy kernels: //p' <<<"$out")"
+  kernels[$name]+="; row copy $(sed -n 's/^row copy kernels: //p' <<<"$out" | grep . || echo -)"
   out=$(SNAPSRC_DEVICES=$(devices_for "$name") TMPDIR=$work "$@" download_bench --camera 5 | tr -d '\r')
   download[$name]=$(sed -n 's/^cpu us\/pic \([0-9.]*\)  wall us\/pic \([0-9.]*\).*/\1 \2/p' <<<"$out")
 }
 devices_for() { if [ "$1" = linux ]; then echo "$work/devices"; else echo "$simcam_port"; fi; }
-linux() { local bench=$1; shift; build/bin/"$bench" "$@"; }
-win32() { local bench=$1; shift; build-win32/wine-run build-win32/bin/"$bench".exe "$@"; }
-win64() { local bench=$1; shift; build-win64/wine-run build-win64/bin/"$bench".exe "$@"; }
+# A bench the folder does not hold prints nothing.
+linux() { local bench=$1; shift; [ ! -x "$linux_bench/$bench" ] || "$linux_bench/$bench" "$@"; }
+win32() { local bench=$1; shift; [ ! -f "$win32_bench/$bench.exe" ] || build-win32/wine-run "$win32_bench/$bench.exe" "$@"; }
+win64() { local bench=$1; shift; [ ! -f "$win64_bench/$bench.exe" ] || build-win64/wine-run "$win64_bench/$bench.exe" "$@"; }
 
 run linux linux
 run win32 win32
@@ -77,15 +84,16 @@ echo
 echo "Memory transfer of 1280 x 960 against memcpy of the same rows in the same process, microseconds (medians)"
 printf '%-6s %9s %9s %8s\n' build transfer memcpy ratio
 for name in linux win32 win64; do
-  read -r x c r <<<"${memxfer[$name]}"
-  printf '%-6s %9.1f %9.1f %8.2f\n' "$name" "$x" "$c" "$r"
+  read -r x c r <<<"${memxfer[$name]:-- - -}"
+  printf '%-6s %9s %9s %8s\n' "$name" "$x" "$c" "$r"
 done
 echo
 echo "Download of 30 photos of 640 x 480 from one simcam, per picture (camera waits on a virtual clock)"
 printf '%-6s %12s %12s %9s %9s\n' build "cpu us" "wall us" "cpu/Linux" "wall/Linux"
-read -r linux_cpu linux_wall <<<"${download[linux]}"
+read -r linux_cpu linux_wall <<<"${download[linux]:-0 0}"
 for name in linux win32 win64; do
-  read -r cpu wall <<<"${download[$name]}"
+  read -r cpu wall <<<"${download[$name]:-0 0}"
   awk -v n="$name" -v c="$cpu" -v w="$wall" -v lc="$linux_cpu" -v lw="$linux_wall" \
-    'BEGIN {printf "%-6s %12.1f %12.1f %9.2f %9.2f\n", n, c, w, c / lc, w / lw}'
+    'BEGIN {if (c == 0 || lc == 0) printf "%-6s %12s %12s %9s %9s\n", n, "-", "-", "-", "-";
+            else printf "%-6s %12.1f %12.1f %9.2f %9.2f\n", n, c, w, c / lc, w / lw}'
 done
