@@ -6,6 +6,12 @@
 # Unix socket for Linux, its loopback TCP port for Wine). Prints each build's
 # figures, its ratio to the Linux build's, the kernel sets each build runs and
 # the load average before and after.
+# Last, a whole acquire session of the default camera (snapgrab --acquire
+# --demo: download, pages, selections, save, transfer, close) by each build,
+# against the camera's own waits for the same work, which are slept for real:
+# the sum of the waits camera_download meets on a virtual clock for the same
+# camera's open and download, as sane_bench does. Needs Xvfb for the Windows
+# builds' windows; left out without it.
 # Usage: bash bench/windows/compare-with-linux.sh [rounds]
 # (needs build/, build-win32/ and build-win64/ built with the benchmarks, and
 # build/bin/simcam). LINUX_BENCH, WIN32_BENCH and WIN64_BENCH name other
@@ -96,4 +102,56 @@ for name in linux win32 win64; do
   awk -v n="$name" -v c="$cpu" -v w="$wall" -v lc="$linux_cpu" -v lw="$linux_wall" \
     'BEGIN {if (c == 0 || lc == 0) printf "%-6s %12s %12s %9s %9s\n", n, "-", "-", "-", "-";
             else printf "%-6s %12.1f %12.1f %9.2f %9.2f\n", n, c, w, c / lc, w / lw}'
+done
+
+# --- A whole acquire session of the default camera.
+if [ ! -x /usr/bin/Xvfb ] || [ ! -x build/bin/snapgrab ] || [ ! -x build/bin/camera_download ]; then
+  echo
+  echo "acquire session left out: needs /usr/bin/Xvfb, build/bin/snapgrab and build/bin/camera_download"
+  exit 0
+fi
+start_simcam build/bin/simcam "$work/camera" "$work/camera.log"
+camera_port=$simcam_port
+start_xvfb "$work/xvfb.log"
+mkdir -p "$work/tmp" "$work/runtime" "$work/download" && chmod 700 "$work/runtime"
+now() { date +%s.%N; }
+since() { echo "$(now) - $1" | bc; }
+waits=$(SNAPSRC_DEVICES="$work/camera" TMPDIR="$work/tmp" build/bin/camera_download "$work/download" 2>/dev/null |
+  awk '/^wait/ {s += $2} END {printf "%.2f", s / 1000}')
+declare -A whole start
+started=$(now)
+build/bin/snapgrab --version >/dev/null
+start[linux]=$(since "$started")
+started=$(now)
+TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" SNAPSRC_DEVICES="$work/camera" QT_QPA_PLATFORM=offscreen \
+  build/bin/snapgrab --demo --xfer memory --out "$work/acquire-linux" --dsm build/bin/libtwaindsm.so.2 >"$work/acquire-linux.log" 2>&1 ||
+  { cat "$work/acquire-linux.log"; exit 1; }
+whole[linux]=$(since "$started")
+for name in win32 win64; do
+  bin=$PWD/build-$name/bin
+  dsm=TWAINDSM.DLL
+  [ "$name" = win32 ] && dsm=TWAIN_32.DLL
+  windows() {
+    SNAPSRC_WINE_WINDOWS=x11 TWAINDSM_SOURCE="Z:$bin/SNAPSRC.DS" "build-$name/wine-run" "$bin/snapgrab.exe" "$@"
+  }
+  windows --version >/dev/null  # the prefix's server and programs up
+  started=$(now)
+  windows --version >/dev/null
+  start[$name]=$(since "$started")
+  started=$(now)
+  SNAPSRC_DEVICES=$camera_port windows --dsm "Z:$bin/$dsm" --demo --xfer memory --out "Z:$work/acquire-$name" \
+    >"$work/acquire-$name.log" 2>&1 || true
+  whole[$name]=$(since "$started")
+  grep -q "demo: every step did what it should" "$work/acquire-$name.log" || { cat "$work/acquire-$name.log"; exit 1; }
+  SNAPSRC_WINE_WINDOWS=x11 "build-$name/wine-run" --stop
+done
+echo
+echo "A whole acquire session of the default camera (snapgrab --demo --xfer memory), seconds;"
+echo "the camera's own waits for its open and download: $waits s (slept for real, as a real camera needs)"
+printf '%-6s %8s %15s %13s %9s\n' build whole "program start" "above waits" "/Linux"
+linux_above=$(echo "${whole[linux]} - ${start[linux]} - $waits" | bc)
+for name in linux win32 win64; do
+  above=$(echo "${whole[$name]} - ${start[$name]} - $waits" | bc)
+  awk -v n="$name" -v w="${whole[$name]}" -v s="${start[$name]}" -v a="$above" -v l="$linux_above" \
+    'BEGIN {printf "%-6s %8.2f %15.2f %13.2f %9.2f\n", n, w, s, a, a / l}'
 done
