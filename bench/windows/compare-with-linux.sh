@@ -104,7 +104,11 @@ for name in linux win32 win64; do
             else printf "%-6s %12.1f %12.1f %9.2f %9.2f\n", n, c, w, c / lc, w / lw}'
 done
 
-# --- A whole acquire session of the default camera.
+# --- A whole acquire session of the default camera: the builds' own programs,
+# so not with other folders of benches.
+if [ -n "${LINUX_BENCH:-}${WIN32_BENCH:-}${WIN64_BENCH:-}" ]; then
+  exit 0
+fi
 if [ ! -x /usr/bin/Xvfb ] || [ ! -x build/bin/snapgrab ] || [ ! -x build/bin/camera_download ]; then
   echo
   echo "acquire session left out: needs /usr/bin/Xvfb, build/bin/snapgrab and build/bin/camera_download"
