@@ -58,7 +58,7 @@ run() {
   out=$("$@" memxfer_bench "$rounds" | tr -d '\r')
   memxfer[$name]=$(sed -n 's/.*: \([0-9.]*\) us per picture, memcpy of the same rows: \([0-9.]*\) us; ratio \([0-9.]*\)/\1 \2 \3/p' <<<"$out")
   kernels[$name]+="; row copy $(sed -n 's/^row copy kernels: //p' <<<"$out" | grep . || echo -)"
-  out=$(SNAPSRC_DEVICES=$(devices_for "$name") TMPDIR=$work "$@" download_bench --camera 5 | tr -d '\r')
+  out=$(SNAPSRC_DEVICES=$(devices_for "$name") "$@" download_bench --camera 5 | tr -d '\r')
   download[$name]=$(sed -n 's/^cpu us\/pic \([0-9.]*\)  wall us\/pic \([0-9.]*\).*/\1 \2/p' <<<"$out")
 }
 devices_for() { if [ "$1" = linux ]; then echo "$work/devices"; else echo "$simcam_port"; fi; }
