@@ -4,12 +4,25 @@
 // slept), and the camera's own work (rendering, encoding) is on its thread,
 // so neither is in the figure. Wall time is printed beside it: that one
 // includes the camera's side and the socket round trips.
+//
+// build/bin/download_bench --camera (and download_bench.exe of the Windows
+// builds, which has no camera of its own) downloads instead from the camera
+// SNAPSRC_DEVICES names, a simcam run beside it (bench/windows/
+// compare-with-linux.sh starts one), so that the builds download the same
+// pictures. Windows counts a thread's CPU time in 10 ms steps, so there the
+// figure is the sum over every round divided by the pictures.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <time.h>
+#endif
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,21 +33,32 @@
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "resources/language_state.h"
+#include "support/com_apartment.h"
+#include "support/virtual_clock.h"
+#if !defined(_WIN32)
 #include "simcam.h"
 #include "support/sandbox.h"
+#endif
 
 namespace {
 
 double ThreadCpuUs() {
+#if defined(_WIN32)
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto us = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10;
+  };
+  return us(kernel) + us(user);
+#else
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+#endif
 }
 
 double WallUs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct Figures {
@@ -43,8 +67,65 @@ struct Figures {
   double waited_ms = 0;
 };
 
-// Downloads `count` pictures of one size `rounds` times; per-picture figures of
-// the best round (the least disturbed by the other users of the machine).
+// Opens the camera and downloads all it holds `rounds` times: per-picture
+// figures of the best round (the least disturbed by the other users of the
+// machine), or of all rounds together when the CPU clock is coarse.
+Figures DownloadRounds(int rounds, bool sum_rounds, int* pictures) {
+  Figures best, sum;
+  int count = 0;
+  for (int round = 0; round < rounds; ++round) {
+    ResetCameraChannel();
+    ResetCameraState();
+    ResetPictureTable();
+    ScopedVirtualClock clock;
+    if (!OpenCamera()) {
+      std::fprintf(stderr, "the camera did not open\n");
+      std::exit(1);
+    }
+    const uint64_t waited_before = clock.clock.now;
+    const double cpu0 = ThreadCpuUs();
+    const double wall0 = WallUs();
+    if (!DownloadPictures(nullptr) || picture_table.picture_count <= 0) {
+      std::fprintf(stderr, "the download failed\n");
+      std::exit(1);
+    }
+    count = picture_table.picture_count;
+    Figures f;
+    f.cpu_us = ThreadCpuUs() - cpu0;
+    f.wall_us = WallUs() - wall0;
+    f.waited_ms = static_cast<double>(clock.clock.now - waited_before);
+    sum.cpu_us += f.cpu_us;
+    sum.wall_us += f.wall_us;
+    sum.waited_ms += f.waited_ms;
+    if (round == 0 || f.cpu_us < best.cpu_us) best = f;
+  }
+  *pictures = count;
+  const Figures& chosen = sum_rounds ? sum : best;
+  const double n = static_cast<double>(count) * (sum_rounds ? rounds : 1);
+  return {chosen.cpu_us / n, chosen.wall_us / n, chosen.waited_ms / n};
+}
+
+// Downloads from the camera SNAPSRC_DEVICES names.
+int MeasureExternalCamera(int rounds) {
+  // As the main window sets it up for the camera's search on Windows.
+  const ComApartment com;
+  if (!CreatePictureStore()) return 1;
+#if defined(_WIN32)
+  const bool coarse = true;
+#else
+  const bool coarse = false;
+#endif
+  int pictures = 0;
+  const Figures f = DownloadRounds(rounds, coarse, &pictures);
+  std::printf("download from the camera SNAPSRC_DEVICES names: %d pictures, %d rounds\n", pictures, rounds);
+  std::printf("cpu us/pic %.1f  wall us/pic %.1f  camera ms/pic %.1f\n", f.cpu_us, f.wall_us, f.waited_ms);
+  DeletePictureStore();
+  return 0;
+}
+
+#if !defined(_WIN32)
+// Downloads `count` pictures of one size `rounds` times from a camera in this
+// process.
 Figures Measure(const std::string& devices, int width, int height, int count, int rounds) {
   SimCamConfig config;
   for (int i = 0; i < count; ++i) {
@@ -60,43 +141,34 @@ Figures Measure(const std::string& devices, int width, int height, int count, in
     std::fprintf(stderr, "simcam: %s\n", error.c_str());
     std::exit(1);
   }
-  Figures best;
-  for (int round = 0; round < rounds; ++round) {
-    ResetCameraChannel();
-    ResetCameraState();
-    ResetPictureTable();
-    ScopedVirtualClock clock;
-    if (!OpenCamera()) {
-      std::fprintf(stderr, "the camera did not open\n");
-      std::exit(1);
-    }
-    const uint64_t waited_before = clock.clock.now;
-    const double cpu0 = ThreadCpuUs();
-    const double wall0 = WallUs();
-    if (!DownloadPictures(nullptr) || picture_table.picture_count != count) {
-      std::fprintf(stderr, "the download failed\n");
-      std::exit(1);
-    }
-    Figures f;
-    f.cpu_us = (ThreadCpuUs() - cpu0) / count;
-    f.wall_us = (WallUs() - wall0) / count;
-    f.waited_ms = static_cast<double>(clock.clock.now - waited_before) / count;
-    if (round == 0 || f.cpu_us < best.cpu_us) best = f;
+  int pictures = 0;
+  const Figures best = DownloadRounds(rounds, false, &pictures);
+  if (pictures != count) {
+    std::fprintf(stderr, "the download failed\n");
+    std::exit(1);
   }
   server.Stop();
   return best;
 }
+#endif
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  ResetSettings();
+  ResetLanguageState();
+  const bool external = argc > 1 && std::strcmp(argv[1], "--camera") == 0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+#if defined(_WIN32)
+  (void)external;
+  return MeasureExternalCamera(rounds);
+#else
+  if (external) return MeasureExternalCamera(rounds);
   Sandbox sandbox;
   const std::string& devices = sandbox.devices();
   const std::string tmp = sandbox.File("tmp");
   if (!sandbox.ready() || mkdir(tmp.c_str(), 0700) != 0) return 1;
   sandbox.env().Set("TMPDIR", tmp);
-  ResetSettings();
-  ResetLanguageState();
   if (!CreatePictureStore()) return 1;
 
   struct Size {
@@ -116,4 +188,5 @@ int main() {
   }
   DeletePictureStore();
   return 0;
+#endif
 }

@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "export/jpeg_block.h"
+#include "export/jpeg_color.h"
 #include "export/jpeg_encoder.h"
+#include "export/jpeg_tables.h"
 #include "jpeg_peer.h"
 #include "support/jpeg_test_images.h"
 
@@ -34,6 +37,88 @@ double BestSeconds(F encode, int rounds, int repeats) {
   return best;
 }
 
+// The blocks of a 4:2:2 picture (width a multiple of 16, height of 8) as the
+// encoder reads them, MCU by MCU: two luminance blocks, Cb, Cr.
+std::vector<int16_t> ReadBlocks(const uint8_t* ycc, unsigned width, unsigned height) {
+  std::vector<int16_t> blocks;
+  const std::size_t row_bytes = 2 * static_cast<std::size_t>(width);
+  for (unsigned my = 0; my < height / 8; ++my) {
+    for (unsigned mx = 0; mx < width / 16; ++mx) {
+      const uint8_t* mcu = ycc + my * 8 * row_bytes + mx * 32;
+      int16_t b[4][64];
+      for (unsigned y = 0; y < 8; ++y) {
+        const uint8_t* line = mcu + y * row_bytes;
+        for (unsigned x = 0; x < 8; ++x) {
+          b[0][8 * y + x] = line[2 * x];
+          b[1][8 * y + x] = line[16 + 2 * x];
+          b[2][8 * y + x] = line[4 * x + 1];
+          b[3][8 * y + x] = line[4 * x + 3];
+        }
+      }
+      blocks.insert(blocks.end(), &b[0][0], &b[0][0] + 4 * 64);
+    }
+  }
+  return blocks;
+}
+
+// The same blocks transformed and quantised (the plain forms), in zigzag order.
+std::vector<int16_t> QuantiseBlocks(const std::vector<int16_t>& blocks, const JpegQuantTables& tables) {
+  std::vector<int16_t> out(blocks.size());
+  for (std::size_t b = 0; b < blocks.size() / 64; ++b) {
+    const uint16_t* reciprocal = tables.reciprocal[b % 4 < 2 ? 0 : 1];
+    int16_t block[64];
+    for (int i = 0; i < 64; ++i) block[i] = static_cast<int16_t>(blocks[64 * b + i] - 128);
+    ForwardDctPlain(block);
+    for (int k = 0; k < 64; ++k) {
+      const int n = kJpegZigzagToNatural[k];
+      out[64 * b + k] = static_cast<int16_t>((block[n] * int32_t{reciprocal[n]} + 0x4000) >> 15);
+    }
+  }
+  return out;
+}
+
+// Where an encoding's time goes: the copy of the input, the colour
+// conversion, the transform and quantisation, the Huffman coder, and the rest
+// (reading the MCUs, the headers), in milliseconds per encoding.
+void PrintStages(const std::vector<uint8_t>& picture, unsigned width, unsigned height, double total_seconds,
+                 int rounds, int repeats) {
+  std::vector<uint8_t> work(picture.size()), out(JpegOutputBound(JPEG_BGR, width, height));
+  const double copy = BestSeconds([&] { std::memcpy(work.data(), picture.data(), picture.size()); }, rounds, repeats);
+  const double convert = BestSeconds(
+      [&] {
+        std::memcpy(work.data(), picture.data(), picture.size());
+        ConvertBgrToYcc422(work.data(), width, 0, height);
+      },
+      rounds, repeats);
+  const std::vector<int16_t> blocks = ReadBlocks(work.data(), width, height);
+  JpegQuantTables tables;
+  BuildJpegQuantTables(256, &tables);
+  const std::vector<int16_t> zigzag = QuantiseBlocks(blocks, tables);
+  const std::size_t count = blocks.size() / 64;
+  const double coded = BestSeconds(
+      [&] {
+        JpegBlockCoder coder(out.data(), tables);
+        for (std::size_t b = 0; b < count; b += 2) {
+          const int component = b % 4 == 0 ? 0 : 1;
+          coder.CodePair(&blocks[64 * b], component, &blocks[64 * (b + 1)], component == 0 ? 0 : 2);
+        }
+        coder.Finish();
+      },
+      rounds, repeats);
+  const double huffman = BestSeconds(
+      [&] {
+        JpegBlockCoder coder(out.data(), tables);
+        for (std::size_t b = 0; b < count; ++b) {
+          coder.CodeCoefficients(&zigzag[64 * b], b % 4 < 2 ? 0 : static_cast<int>(b % 4) - 1);
+        }
+        coder.Finish();
+      },
+      rounds, repeats);
+  std::printf("%-18s stages, ms: copy %.3f  colour %.3f  dct+quant %.3f  huffman %.3f  rest %.3f\n", "",
+              1e3 * copy, 1e3 * (convert - copy), 1e3 * (coded - huffman), 1e3 * huffman,
+              1e3 * (total_seconds - convert - coded));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +132,7 @@ int main(int argc, char** argv) {
                         {"noise", 640, 480, true},
                         {"natural", 1280, 960, false},
                         {"noise", 1280, 960, true}};
+  std::printf("kernels: colour %s; blocks %s\n", JpegColourKernels(), JpegBlockKernels());
   std::printf("%-8s %-9s  %14s %14s  %8s  %9s %9s\n", "picture", "size", "ours MP/s", "turbo MP/s", "ratio",
               "ours B", "turbo B");
   double ratio_product = 1;
@@ -86,6 +172,7 @@ int main(int argc, char** argv) {
     std::snprintf(size, sizeof size, "%ux%u", c.width, c.height);
     std::printf("%-8s %-9s  %14.1f %14.1f  %8.2f  %9zu %9zu\n", c.name, size, ours_rate, turbo_rate,
                 peer ? ours_rate / turbo_rate : 0.0, ours_bytes, turbo_bytes);
+    PrintStages(picture, c.width, c.height, ours_seconds, rounds, repeats);
   }
   if (compared) std::printf("geometric mean of ours / libjpeg-turbo: %.2f\n", std::pow(ratio_product, 1.0 / 4));
   return 0;

@@ -1,19 +1,21 @@
 // Memory-transfer throughput: a 1280 × 960 picture (an enlarged 640 × 480
 // photo) delivered through DAT_IMAGEMEMXFER in the preferred 65535-byte
 // buffers, against a plain memcpy of the same rows into the same buffer in the
-// same run. The picture is prepared once per round outside the timing; what is
-// timed is what the host waits for between its calls.
-#include <benchmark/benchmark.h>
-
+// same process, the two timed alternately. The picture is prepared once per
+// transfer outside the timing; what is timed is what the host waits for
+// between its calls. Built for Linux and both Windows builds (no benchmark
+// library there): build/bin/memxfer_bench [rounds]
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "platform/memory.h"
 #include "twain/entry.h"
+#include "twain/rgb_rows.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 
@@ -46,90 +48,82 @@ std::vector<uint8_t>& Picture() {
 struct PictureCopies final : XferPictureSource {
   void* NextPicture() override {
     void* block = AllocBlock(Picture().size());
-    std::memcpy(block, Picture().data(), Picture().size());
+    std::memcpy(BlockLock(block).bytes(), Picture().data(), Picture().size());
     return block;
   }
 };
 PictureCopies picture_copies;
 
-void MemXferWholePicture(benchmark::State& state) {
-  InstallXferPictureSource(&picture_copies);
-  TW_IDENTITY app{};
-  std::vector<uint8_t> buffer(kBuffer);
-  TW_IMAGEMEMXFER xfer{};
-  for (auto _ : state) {
-    state.PauseTiming();
-    // The picture ready in state 7, as after the host's first call.
-    ResetTransferState();
-    InstallXferPictureSource(&picture_copies);
-    PrepareXferImage(&transfer_state.mem_stride);
-    source_state.state = TwainState::kTransferring;
-    state.ResumeTiming();
-    TW_UINT16 rc;
-    do {
-      xfer.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
-      xfer.Memory.Length = kBuffer;
-      xfer.Memory.TheMem = buffer.data();
-      rc = SourceEntry(&app, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
-      benchmark::DoNotOptimize(buffer.data());
-    } while (rc == TWRC_SUCCESS);
-    if (rc != TWRC_XFERDONE) state.SkipWithError("memory transfer failed");
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t{kStride} * kHeight);
+using Clock = std::chrono::steady_clock;
+
+// Keeps the compiler from dropping copies whose result nobody reads.
+volatile uint8_t sink;
+
+// One whole picture through the memory transfer, in microseconds.
+double MemXferWholePicture(std::vector<uint8_t>& buffer) {
+  // The picture ready in state 7, as after the host's first call.
   ResetTransferState();
+  InstallXferPictureSource(&picture_copies);
+  PrepareXferImage(&transfer_state.mem_stride);
+  source_state.state = TwainState::kTransferring;
+  TW_IDENTITY app{};
+  TW_IMAGEMEMXFER xfer{};
+  const auto start = Clock::now();
+  TW_UINT16 rc;
+  do {
+    xfer.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
+    xfer.Memory.Length = kBuffer;
+    xfer.Memory.TheMem = buffer.data();
+    rc = SourceEntry(&app, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+    sink = buffer[0];
+  } while (rc == TWRC_SUCCESS);
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  if (rc != TWRC_XFERDONE) {
+    std::fprintf(stderr, "memory transfer failed\n");
+    std::exit(1);
+  }
+  ResetTransferState();
+  return us;
 }
-BENCHMARK(MemXferWholePicture)->Unit(benchmark::kMicrosecond);
 
 // The peer: the same rows, bottom-up storage read top row first, the same
 // number of whole rows per 65535-byte buffer, no byte-order change.
-void MemcpySameRows(benchmark::State& state) {
+double MemcpySameRows(std::vector<uint8_t>& buffer) {
   const uint8_t* bits = Picture().data() + 40;
-  std::vector<uint8_t> buffer(kBuffer);
   const int rows_per_call = static_cast<int>(kBuffer / kStride);
-  for (auto _ : state) {
-    for (int top = 0; top < kHeight; top += rows_per_call) {
-      const int rows = std::min(rows_per_call, kHeight - top);
-      for (int r = 0; r < rows; ++r) {
-        std::memcpy(buffer.data() + static_cast<std::size_t>(r) * kStride,
-                    bits + static_cast<std::size_t>(kHeight - 1 - top - r) * kStride, kStride);
-      }
-      benchmark::DoNotOptimize(buffer.data());
-      benchmark::ClobberMemory();
+  const auto start = Clock::now();
+  for (int top = 0; top < kHeight; top += rows_per_call) {
+    const int rows = std::min(rows_per_call, kHeight - top);
+    for (int r = 0; r < rows; ++r) {
+      std::memcpy(buffer.data() + static_cast<std::size_t>(r) * kStride,
+                  bits + static_cast<std::size_t>(kHeight - 1 - top - r) * kStride, kStride);
     }
+    sink = buffer[0];
   }
-  state.SetBytesProcessed(state.iterations() * int64_t{kStride} * kHeight);
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
-BENCHMARK(MemcpySameRows)->Unit(benchmark::kMicrosecond);
 
-// Remembers each benchmark's time per picture and prints the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto xfer = times_.find("MemXferWholePicture");
-    auto copy = times_.find("MemcpySameRows");
-    if (xfer != times_.end() && copy != times_.end() && copy->second > 0) {
-      std::printf("memory transfer of %d x %d: %.1f us per picture, memcpy of the same rows: %.1f us; ratio %.2f\n",
-                  kWidth, kHeight, xfer->second, copy->second, xfer->second / copy->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  std::vector<uint8_t> buffer(kBuffer);
+  MemXferWholePicture(buffer);
+  MemcpySameRows(buffer);
+  // Medians of many alternating runs: a busy machine weighs on both alike.
+  std::vector<double> xfer, copy;
+  for (int i = 0; i < 20 * rounds; ++i) {
+    xfer.push_back(MemXferWholePicture(buffer));
+    copy.push_back(MemcpySameRows(buffer));
+  }
+  const double x = Median(xfer), c = Median(copy);
+  std::printf("row copy kernels: %s\n", RgbRowKernelsName());
+  std::printf("memory transfer of %d x %d: %.1f us per picture, memcpy of the same rows: %.1f us; ratio %.2f\n",
+              kWidth, kHeight, x, c, x / c);
   return 0;
 }

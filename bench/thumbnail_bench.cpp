@@ -16,7 +16,11 @@
 #include "camera/picture_table.h"
 #include "support/imaging_scene.h"
 #include "abi/kx3300_ip.h"
+#include "camera/pixel_scaling.h"
+#include "demosaic_rows.h"
+#include "dib_block.h"
 #include "platform/memory.h"
+#include "platform/plain_files.h"
 #include "raw_format.h"
 
 namespace {
@@ -72,6 +76,21 @@ void Measure(int width, int height, int quality) {
   const double adjust[3] = {1.0, 1.0, quality * 0.01};
   std::vector<double> page_ms;
   std::vector<double> develop_ms;
+  // The page's stages apart: the file reads, a fresh picture-sized block
+  // written once (what the library's result costs before any pixel is
+  // made), the same bytes written into one block kept from run to run, and
+  // the shrinking of the nine developed pictures.
+  std::vector<double> read_ms, kept_ms, fresh_ms, reused_ms, scale_ms;
+  const std::size_t picture_bytes = static_cast<std::size_t>(width) * height * 3 * (width > 2 * height ? 2 : 1);
+  std::vector<uint8_t> kept(picture_bytes), bar_file;
+  std::vector<void*> developed;
+  for (int k = 0; k < kPage; ++k) {
+    PictureRecord record = picture_table.records[k];
+    record.record_size = kPictureRecordSize;
+    record.adjust = adjust;
+    developed.push_back(IP_hDIB(&record, frames[k].data()));
+    UnlockBlock(developed.back());
+  }
   for (int run = 0; run < kRuns; ++run) {
     auto start = Clock::now();
     for (int k = 0; k < kPage; ++k) {
@@ -93,12 +112,53 @@ void Measure(int width, int height, int quality) {
       FreeBlock(IP_hDIB(&record, frames[k].data()));
     }
     develop_ms.push_back(MsSince(start));
+
+    start = Clock::now();
+    for (int k = 0; k < kPage; ++k) {
+      char path[kStorePathSize + 16];
+      if (!PicturePath(k, path, sizeof path)) std::exit(1);
+      if (!ReadWholeFileInto(path, bar_file)) std::exit(1);
+    }
+    read_ms.push_back(MsSince(start));
+
+    // The development alone into one buffer kept from picture to picture
+    // (the clip export's call): the difference to IP_hDIB is its block.
+    start = Clock::now();
+    for (int k = 0; k < kPage; ++k) {
+      PictureRecord record = picture_table.records[k];
+      record.record_size = kPictureRecordSize;
+      record.adjust = adjust;
+      IP_pRGB24(&record, frames[k].data(), kept.data());
+    }
+    kept_ms.push_back(MsSince(start));
+
+    start = Clock::now();
+    for (int k = 0; k < kPage; ++k) {
+      const DibBlock block = NewDibBlock(picture_bytes);
+      std::memset(block.bytes, k, picture_bytes);
+      DiscardDibBlock(block);
+    }
+    fresh_ms.push_back(MsSince(start));
+
+    start = Clock::now();
+    for (int k = 0; k < kPage; ++k) std::memset(kept.data(), k, picture_bytes);
+    reused_ms.push_back(MsSince(start));
+
+    start = Clock::now();
+    for (int k = 0; k < kPage; ++k) {
+      FreeBlock(NewScaledBitmap(developed[k], kThumbnailWidth, kThumbnailHeight, ScalePixels));
+    }
+    scale_ms.push_back(MsSince(start));
   }
+  for (void* bitmap : developed) FreeBlock(bitmap);
 
   const double page = Median(page_ms);
   const double develop = Median(develop_ms);
   std::printf("%4dx%-4d %-7s  page of 9: %7.1f ms  (%5.1f ms a thumbnail)  library alone: %7.1f ms  ratio %.2f\n",
               width, height, quality > 100 ? "high" : "normal", page, page / kPage, develop, page / develop);
+  std::printf("%9s %-7s  stages of 9:  read %.2f  develop %.2f (into a kept buffer %.2f)  scale %.2f ms;  "
+              "picture-sized block written: fresh %.2f, reused %.2f ms\n",
+              "", "", Median(read_ms), develop, Median(kept_ms), Median(scale_ms), Median(fresh_ms), Median(reused_ms));
 }
 
 }  // namespace
@@ -110,7 +170,8 @@ int main() {
   imaging_library.IP_pRGB24 = IP_pRGB24;
   imaging_library.IP_ImageResample = IP_ImageResample;
 
-  std::printf("Thumbnail page from .bar files, median of %d runs\n", kRuns);
+  std::printf("Thumbnail page from .bar files, median of %d runs; development kernels: %s\n", kRuns,
+              RowKernelsName());
   for (int quality : {100, 125}) {
     Measure(640, 480, quality);
     Measure(352, 288, quality);

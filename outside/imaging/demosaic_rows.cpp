@@ -250,3 +250,5 @@ const DemosaicRowKernels& RowKernels() {
 }
 
 void ForceBaselineRowKernels(bool baseline) { force_baseline.store(baseline, std::memory_order_relaxed); }
+
+const char* RowKernelsName() { return &RowKernels() == &BaselineKernels ? "baseline" : "avx2"; }

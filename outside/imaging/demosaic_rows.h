@@ -38,6 +38,9 @@ struct DemosaicRowKernels {
 // The kernels for this processor: AVX2 where it has it.
 const DemosaicRowKernels& RowKernels();
 
+// Which of them RowKernels gives: "avx2" or "baseline".
+const char* RowKernelsName();
+
 // For tests: true makes RowKernels give the baseline x86-64 (SSE2) forms
 // whatever the processor has.
 void ForceBaselineRowKernels(bool baseline);

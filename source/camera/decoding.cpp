@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "camera/camera_commands.h"
 #include "camera/imaging_library.h"
@@ -129,12 +131,15 @@ void* DecodeCurrentPicture() {
 
   char path[kStorePathSize + 16];
   if (!PicturePath(r, path, sizeof path)) return nullptr;
-  std::size_t length = 0;
-  void* data = ReadWholeFile(path, &length);
-  void* bitmap = nullptr;
-  if (const BlockLock bytes(data); bytes) bitmap = DecodeBarData(picture_table.records[r], bytes.bytes(), length);
-  FreeBlock(data);
-  return bitmap;
+  // One buffer for the .bar files from picture to picture: a page of
+  // thumbnails reads nine files of one size, and a fresh block for each cost
+  // its pages each time (most of the read under Wine). The library is done
+  // with the frame when it returns.
+  static std::mutex bar_mutex;
+  static std::vector<uint8_t> bar_file;
+  const std::lock_guard<std::mutex> lock(bar_mutex);
+  if (!ReadWholeFileInto(path, bar_file)) return nullptr;
+  return DecodeBarData(picture_table.records[r], bar_file.data(), bar_file.size());
 }
 
 void* DecodeItem(int k) {

@@ -12,7 +12,6 @@
 #include "platform/plain_files.h"
 #include "export/avi_writer.h"
 #include "export/file_replace.h"
-#include "platform/memory.h"
 
 int ClipFrameCount(int start) {
   int count = 1;
@@ -33,25 +32,20 @@ int ClipFrameFile(int start, int frame) {
 namespace {
 
 // Decodes one frame into `pixels` (width x height x 3); false when its raw file
-// is missing, too short for the frame, or the library cannot develop it.
-bool DecodeClipFrame(int start, int frame, uint8_t* pixels) {
+// is missing, too short for the frame, or the library cannot develop it. The
+// frame's file is read into `bar_file`, one buffer for every frame of the
+// clip rather than a fresh block each.
+bool DecodeClipFrame(int start, int frame, uint8_t* pixels, std::vector<uint8_t>& bar_file) {
   const int file = ClipFrameFile(start, frame);
   char path[kStorePathSize];
   if (file < 0 || !PicturePath(file, path, sizeof path)) return false;
   if (imaging_library.IP_pRGB24 == nullptr) return false;
   PictureRecord& clip = picture_table.records[start];
-  std::size_t length = 0;
-  void* block = ReadWholeFile(path, &length);
-  if (block == nullptr) return false;
-  uint8_t* raw = PrepareRawFrame(clip, static_cast<uint8_t*>(LockBlock(block)), length);
-  bool decoded = false;
-  if (raw != nullptr) {
-    const LibraryAdjustments adjustments(clip);
-    decoded = imaging_library.IP_pRGB24(&clip, raw, pixels) == 1;
-  }
-  UnlockBlock(block);
-  FreeBlock(block);
-  return decoded;
+  if (!ReadWholeFileInto(path, bar_file)) return false;
+  uint8_t* raw = PrepareRawFrame(clip, bar_file.data(), bar_file.size());
+  if (raw == nullptr) return false;
+  const LibraryAdjustments adjustments(clip);
+  return imaging_library.IP_pRGB24(&clip, raw, pixels) == 1;
 }
 
 }  // namespace
@@ -70,8 +64,9 @@ bool SaveClip(int start, int frames, const std::string& path, int* error) {
     ok = avi.Open(temporary, kClipFramesPerSecond, clip.width, clip.height);
     if (ok) {
       std::vector<uint8_t> pixels(static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height) * 3);
+      std::vector<uint8_t> bar_file;
       for (int j = 0; j < frames; ++j) {
-        if (!DecodeClipFrame(start, j, pixels.data())) continue;
+        if (!DecodeClipFrame(start, j, pixels.data(), bar_file)) continue;
         if (avi.WriteFrame(static_cast<uint32_t>(j), pixels.data(), pixels.size())) ++decoded;
       }
       avi.PadTo(static_cast<uint32_t>(frames));

@@ -244,6 +244,19 @@ inline unsigned CountBits(uint64_t x) {
   return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
 }
 
+// The index of the lowest set bit of a mask that is not zero. On a 32-bit
+// processor the compiler's 64-bit form is a call into its support library
+// for every coefficient coded; two 32-bit scans are a few instructions.
+inline unsigned LowestBit(uint64_t mask) {
+#if defined(__i386__)
+  const uint32_t low = static_cast<uint32_t>(mask);
+  return low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
+                  : 32 + static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(mask >> 32)));
+#else
+  return static_cast<unsigned>(__builtin_ctzll(mask));
+#endif
+}
+
 // Bits a magnitude below 2048 needs: its size category.
 inline unsigned SizeOf(unsigned magnitude) { return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude); }
 
@@ -332,7 +345,7 @@ void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
     zigzag = 1;
     coefficients[0] = quantised[0];
     for (uint64_t left = natural & ~uint64_t{1}; left != 0; left &= left - 1) {
-      const unsigned n = static_cast<unsigned>(__builtin_ctzll(left));
+      const unsigned n = LowestBit(left);
       const unsigned k = kJpegZigzag[n];
       coefficients[k] = quantised[n];
       zigzag |= uint64_t{1} << k;
@@ -428,34 +441,43 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   };
   const uint32_t end_of_block = ac_codes[0x00] >> 8;
   const unsigned end_of_block_length = ac_codes[0x00] & 0xFF;
+  // Two code words (at most 26 bits each, 30 with the end of block) go out
+  // in one Put when the writer takes them at once: always with a 64-bit
+  // accumulator, and when they are short enough with a 32-bit one.
+  constexpr bool kPairsFit = JpegBitWriter::kMaxBits >= 2 * 26;
   auto code_all = [&](auto size_and_extra) {
     while (nonzero != 0) {
-      const unsigned k1 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      const unsigned k1 = LowestBit(nonzero);
       nonzero &= nonzero - 1;
       zero_runs(k1);
       unsigned size, length1, length2;
       uint32_t extra;
       size_and_extra(k1, size, extra);
-      const uint64_t word1 = word(k1, size, extra, length1);
+      const JpegBits word1 = word(k1, size, extra, length1);
       if (nonzero == 0) {
         if (k1 == 63) {
-          w.Put(word1, length1);
+          w.PutLong(word1, length1);
         } else {
-          w.Put((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
+          w.PutLong((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
         }
         return;
       }
-      const unsigned k2 = static_cast<unsigned>(__builtin_ctzll(nonzero));
+      const unsigned k2 = LowestBit(nonzero);
       nonzero &= nonzero - 1;
       size_and_extra(k2, size, extra);
       if (k2 - last - 1 >= 16) {
-        w.Put(word1, length1);
+        w.PutLong(word1, length1);
         zero_runs(k2);
         const uint32_t word2 = word(k2, size, extra, length2);
-        w.Put(word2, length2);
+        w.PutLong(word2, length2);
       } else {
         const uint32_t word2 = word(k2, size, extra, length2);
-        w.Put((word1 << length2) | word2, length1 + length2);
+        if (kPairsFit || length1 + length2 <= JpegBitWriter::kMaxBits) {
+          w.Put((word1 << length2) | word2, length1 + length2);
+        } else {
+          w.PutLong(word1, length1);
+          w.PutLong(word2, length2);
+        }
       }
     }
     if (last != 63) w.Put(end_of_block, end_of_block_length);
@@ -480,6 +502,16 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   writer_ = w;
 }
 
+const char* JpegBlockKernels() {
+#if defined(SNAPSRC_JPEG_SSE2)
+  constexpr bool kWide = JpegBitWriter::kWidth == 64;
+  if (HasAvx2()) return kWide ? "avx2 pairs, 64-bit writer" : "avx2 pairs, 32-bit writer";
+  return kWide ? "sse2, 64-bit writer" : "sse2, 32-bit writer";
+#else
+  return JpegBitWriter::kWidth == 64 ? "plain, 64-bit writer" : "plain, 32-bit writer";
+#endif
+}
+
 uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes) {
   for (unsigned n = 0; n < bytes; ++n) {
     const uint8_t byte = static_cast<uint8_t>(value >> (56 - 8 * n));
@@ -491,7 +523,7 @@ uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes) {
 
 uint8_t* JpegBlockCoder::Finish() {
   JpegBitWriter& w = writer_;
-  if (w.count > 0) w.out = WriteStuffedBytes(w.out, w.accumulator << (64 - w.count), 1);
+  if (w.count > 0) w.out = WriteStuffedBytes(w.out, static_cast<uint64_t>(w.accumulator) << (64 - w.count), 1);
   w.count = 0;
   return w.out;
 }

@@ -21,39 +21,76 @@ using JpegBlocks = int16_t[6][64];
 void ForwardDct(int16_t* block);
 void ForwardDctPlain(int16_t* block);
 
+// What the block coder runs on this processor, for the benches: the
+// transform ("avx2 pairs", "sse2" or "plain") and the bit writer's width.
+const char* JpegBlockKernels();
+
 // Writes the top `bytes` bytes of `value` with a 0x00 after every 0xFF, and
 // returns the new end.
 uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes);
 
 // The bit writer: pending bits are the low `count` bits of the accumulator,
 // fewer than eight between calls. Every Put is followed by the whole bytes it
-// completed, as one 8-byte store when none of them is 0xFF (which needs a zero
-// stuffed after it): no branch on how full the accumulator is, and one that is
-// almost always taken the same way. The store may reach seven bytes past the
-// data, which the output bound allows for and later bytes overwrite.
-struct JpegBitWriter {
-  uint64_t accumulator = 0;
+// completed, as one store of the accumulator's width when none of them is
+// 0xFF (which needs a zero stuffed after it): no branch on how full the
+// accumulator is, and one that is almost always taken the same way. The store
+// may reach seven bytes past the data, which the output bound allows for and
+// later bytes overwrite.
+//
+// The accumulator is a register of the processor: 64 bits, or 32 on a 32-bit
+// one, where 64-bit shifts and byte swaps take two registers and several
+// instructions each and the coder's loop runs out of registers. Both widths
+// write the same bytes; callers keep a word within kMaxBits.
+template <typename Bits>
+struct JpegBitWriterOf {
+  static constexpr unsigned kWidth = 8 * sizeof(Bits);
+  static constexpr unsigned kMaxBits = kWidth - 8;  // 56, or 24
+  Bits accumulator = 0;
   unsigned count = 0;
   uint8_t* out = nullptr;
 
-  // Adds a code word of at most 56 bits (none above `length`, `length` ≥ 1).
-  void Put(uint64_t word, unsigned length) {
+  // Adds a code word of at most kMaxBits bits (none above `length`, `length` ≥ 1).
+  void Put(Bits word, unsigned length) {
     accumulator = (accumulator << length) | word;
     count += length;
-    const uint64_t value = accumulator << (64 - count);  // the pending bits, first bit highest
+    const Bits value = accumulator << (kWidth - count);  // the pending bits, first bit highest
     const unsigned bytes = count >> 3;
     count &= 7;
+    constexpr Bits kOnes = ~Bits{0} / 0xFF;  // 0x01 in every byte
     // Bytes below the whole ones hold fewer than eight pending bits and zeros,
     // so they never look like 0xFF.
-    if (((~value - 0x0101010101010101ull) & value & 0x8080808080808080ull) == 0) [[likely]] {
-      const uint64_t big_endian = __builtin_bswap64(value);
-      __builtin_memcpy(out, &big_endian, 8);
+    if (((~value - kOnes) & value & (kOnes << 7)) == 0) [[likely]] {
+      Bits big_endian;
+      if constexpr (kWidth == 64) {
+        big_endian = __builtin_bswap64(value);
+      } else {
+        big_endian = __builtin_bswap32(value);
+      }
+      __builtin_memcpy(out, &big_endian, sizeof big_endian);
       out += bytes;
     } else {
-      out = WriteStuffedBytes(out, value, bytes);
+      out = WriteStuffedBytes(out, static_cast<uint64_t>(value) << (64 - kWidth), bytes);
+    }
+  }
+
+  // Adds a code word of at most kMaxBits + 16 bits: in two parts where it is
+  // longer than one Put takes.
+  void PutLong(uint64_t word, unsigned length) {
+    if (kWidth < 64 && length > kMaxBits) {  // never with 64 bits: no code word is that long
+      Put(static_cast<Bits>(word >> 16), length - 16);
+      Put(static_cast<Bits>(word & 0xFFFF), 16);
+    } else {
+      Put(static_cast<Bits>(word), length);
     }
   }
 };
+
+#if defined(__i386__)
+using JpegBits = uint32_t;
+#else
+using JpegBits = uint64_t;
+#endif
+using JpegBitWriter = JpegBitWriterOf<JpegBits>;
 
 // The entropy coder of one image. Writes from `out` on; nothing is written
 // past what Finish returns.

@@ -182,3 +182,11 @@ void ConvertBgrToYcc422(uint8_t* pixels, unsigned width, unsigned first, unsigne
     }
   }
 }
+
+const char* JpegColourKernels() {
+#if defined(SNAPSRC_JPEG_X86)
+  if (HasAvx2() && HasSsse3()) return "avx2+ssse3";
+  if (HasSsse3()) return "ssse3";
+#endif
+  return "plain";
+}

@@ -11,3 +11,7 @@
 // already be converted (the encoder converts one band of rows before coding it,
 // while the band is still in the cache).
 void ConvertBgrToYcc422(uint8_t* pixels, unsigned width, unsigned first, unsigned count);
+
+// What ConvertBgrToYcc422 runs on this processor: "avx2+ssse3", "ssse3" or
+// "plain" (for the benches, which print it beside their figures).
+const char* JpegColourKernels();

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True when `path` names an existing entry that is not a directory.
 bool FileExists(const char* path);
@@ -43,6 +45,12 @@ inline bool WriteWholeFile(const char* path, const void* data, std::size_t lengt
 // The whole file in a movable memory block the caller frees (FreeBlock), its
 // length in `*length` when asked; null when the file cannot be read.
 void* ReadWholeFile(const char* path, std::size_t* length = nullptr);
+
+// The whole file into `buffer`, which ends up exactly as long as the file.
+// For a reader of many files: the buffer's memory is kept from file to file,
+// where a fresh block costs its pages again every time. False, with the
+// buffer emptied, when the file cannot be read.
+bool ReadWholeFileInto(const char* path, std::vector<uint8_t>& buffer);
 
 // A file name as a message shows it. Names are the system's bytes (on Windows
 // in the machine's ANSI code page, as the save dialog's and the files' A calls

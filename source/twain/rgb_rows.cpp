@@ -1,5 +1,6 @@
 #include "twain/rgb_rows.h"
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -42,49 +43,83 @@ void CopyRowAsRgbPlain(uint8_t* out, const uint8_t* in, uint32_t pixels) {
 
 namespace {
 
-// Sixteen pixels are 48 bytes, three whole vectors in and three out. Output
-// byte j comes from input byte 3 (j / 3) + 2 - j % 3, which may sit in the
-// vector before or after its own; kPick[r][q] gathers from input vector q
-// what output vector r needs (0x80 leaves a zero for the others to fill).
-struct PickTable {
-  alignas(16) uint8_t bytes[3][3][16];
+// Five pixels are 15 bytes: one 16-byte load, one byte shuffle that exchanges
+// blue and red within each pixel, one 16-byte store whose last byte the next
+// step overwrites. Each output vector needs one input vector, where sixteen
+// pixels as three whole vectors needed eight shuffles and five merges, which
+// kept the shuffle unit, not the memory, the limit. Four steps go at once.
+struct FiveTable {
+  alignas(16) uint8_t bytes[16];
 };
 
-constexpr PickTable MakePickTable() {
-  PickTable t{};
-  for (int r = 0; r < 3; ++r) {
-    for (int q = 0; q < 3; ++q) {
-      for (int k = 0; k < 16; ++k) {
-        const int j = 16 * r + k;
-        const int from = 3 * (j / 3) + 2 - j % 3;
-        t.bytes[r][q][k] = static_cast<uint8_t>(from / 16 == q ? from % 16 : 0x80);
-      }
-    }
-  }
+constexpr FiveTable MakeFiveTable() {
+  FiveTable t{};
+  for (int j = 0; j < 15; ++j) t.bytes[j] = static_cast<uint8_t>(3 * (j / 3) + 2 - j % 3);
+  t.bytes[15] = 15;  // the next pixel's first byte, rewritten by the next step
   return t;
 }
 
-constexpr PickTable kPick = MakePickTable();
+constexpr FiveTable kFive = MakeFiveTable();
 
-__attribute__((target("ssse3"))) uint32_t CopySixteensSsse3(uint8_t* out, const uint8_t* in, uint32_t pixels) {
-  auto pick = [](int r, int q) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kPick.bytes[r][q])); };
-  const __m128i p00 = pick(0, 0), p01 = pick(0, 1);
-  const __m128i p10 = pick(1, 0), p11 = pick(1, 1), p12 = pick(1, 2);
-  const __m128i p21 = pick(2, 1), p22 = pick(2, 2);
+__attribute__((target("ssse3"))) inline void CopyFive(uint8_t* out, const uint8_t* in, __m128i swap) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, swap));
+}
+
+// Stops while six pixels are left, so that neither the 16-byte load nor the
+// store reaches past the row; returns the pixels done.
+__attribute__((target("ssse3"))) uint32_t CopyFivesSsse3(uint8_t* out, const uint8_t* in, uint32_t pixels) {
+  const __m128i swap = _mm_load_si128(reinterpret_cast<const __m128i*>(kFive.bytes));
   uint32_t done = 0;
-  for (; done + 16 <= pixels; done += 16, in += 48, out += 48) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
-    const __m128i x = _mm_or_si128(_mm_shuffle_epi8(a, p00), _mm_shuffle_epi8(b, p01));
-    const __m128i y =
-        _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, p10), _mm_shuffle_epi8(b, p11)), _mm_shuffle_epi8(c, p12));
-    const __m128i z = _mm_or_si128(_mm_shuffle_epi8(b, p21), _mm_shuffle_epi8(c, p22));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), y);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), z);
+  for (; done + 21 <= pixels; done += 20, in += 60, out += 60) {
+    CopyFive(out, in, swap);
+    CopyFive(out + 15, in + 15, swap);
+    CopyFive(out + 30, in + 30, swap);
+    CopyFive(out + 45, in + 45, swap);
+  }
+  for (; done + 6 <= pixels; done += 5, in += 15, out += 15) CopyFive(out, in, swap);
+  return done;
+}
+
+// Where the processor has AVX-512 with byte permutes: twenty-one pixels are
+// 63 bytes, one 64-byte load, one permute, one 64-byte store whose last byte
+// the next step overwrites; the five-pixel steps finish the row. A quarter of
+// the loads, shuffles and stores of the five-pixel form, which keeps the copy
+// close to memcpy's speed.
+struct PermuteTable {
+  alignas(64) uint8_t bytes[64];
+};
+
+constexpr PermuteTable MakePermuteTable() {
+  PermuteTable t{};
+  for (int j = 0; j < 63; ++j) t.bytes[j] = static_cast<uint8_t>(3 * (j / 3) + 2 - j % 3);
+  t.bytes[63] = 63;
+  return t;
+}
+
+constexpr PermuteTable kPermute = MakePermuteTable();
+
+#define SNAPSRC_VBMI __attribute__((target("avx512vbmi,avx512bw,avx512f")))
+
+// Stops while 22 pixels are left, for the same reason as CopyFivesSsse3.
+SNAPSRC_VBMI uint32_t CopyTwentyOnesVbmi(uint8_t* out, const uint8_t* in, uint32_t pixels) {
+  const __m512i swap = _mm512_load_si512(kPermute.bytes);
+  uint32_t done = 0;
+  for (; done + 43 <= pixels; done += 42, in += 126, out += 126) {
+    const __m512i a = _mm512_loadu_si512(in);
+    const __m512i b = _mm512_loadu_si512(in + 63);
+    _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, swap, a));
+    _mm512_storeu_si512(out + 63, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, swap, b));
+  }
+  for (; done + 22 <= pixels; done += 21, in += 63, out += 63) {
+    _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, swap, _mm512_loadu_si512(in)));
   }
   return done;
+}
+
+bool HasVbmi() {
+  static const bool has = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  return has;
 }
 
 bool HasSsse3() {
@@ -96,10 +131,34 @@ bool HasSsse3() {
 
 #endif
 
+namespace {
+
+std::atomic<int> widest_allowed{static_cast<int>(RgbRowKernels::kAvx512)};
+
+bool Allowed(RgbRowKernels kernels) {
+  return static_cast<int>(kernels) <= widest_allowed.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void LimitRgbRowKernels(RgbRowKernels widest) { widest_allowed.store(static_cast<int>(widest), std::memory_order_relaxed); }
+
+const char* RgbRowKernelsName() {
+#if defined(SNAPSRC_RGB_ROWS_X86)
+  if (HasVbmi() && Allowed(RgbRowKernels::kAvx512)) return "avx512vbmi+ssse3";
+  if (HasSsse3() && Allowed(RgbRowKernels::kSsse3)) return "ssse3";
+#endif
+  return "plain";
+}
+
 void CopyRowAsRgb(uint8_t* out, const uint8_t* in, uint32_t pixels) {
   uint32_t done = 0;
 #if defined(SNAPSRC_RGB_ROWS_X86)
-  if (HasSsse3()) done = CopySixteensSsse3(out, in, pixels);
+  if (HasVbmi() && Allowed(RgbRowKernels::kAvx512)) done = CopyTwentyOnesVbmi(out, in, pixels);
+  if (HasSsse3() && Allowed(RgbRowKernels::kSsse3)) {
+    const std::size_t at = 3 * static_cast<std::size_t>(done);
+    done += CopyFivesSsse3(out + at, in + at, pixels - done);
+  }
 #endif
   CopyRowAsRgbPlain(out + 3 * static_cast<std::size_t>(done), in + 3 * static_cast<std::size_t>(done), pixels - done);
 }

@@ -10,3 +10,12 @@ void CopyRowAsRgb(uint8_t* out, const uint8_t* in, uint32_t pixels);
 
 // The one-word-at-a-time form, which the vector form must match byte for byte.
 void CopyRowAsRgbPlain(uint8_t* out, const uint8_t* in, uint32_t pixels);
+
+// The vector forms CopyRowAsRgb picks from, narrowest first; it uses the
+// widest the processor has, up to the limit (for tests, which hold every form
+// to the plain one; the limit starts at the widest).
+enum class RgbRowKernels { kPlain, kSsse3, kAvx512 };
+void LimitRgbRowKernels(RgbRowKernels widest);
+
+// What CopyRowAsRgb runs on this processor, for the benches.
+const char* RgbRowKernelsName();

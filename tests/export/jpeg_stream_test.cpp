@@ -327,3 +327,52 @@ TEST(JpegStream, VectorDctMatchesThePlainOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both widths of the bit writer against one bit at a time, on code words of
+// every length either takes, many of them ones so that 0xFF bytes (and their
+// stuffed zeros) fall at every position of a store.
+template <typename Bits>
+Bytes WriteWithAccumulator(const std::vector<std::pair<uint32_t, unsigned>>& words) {
+  Bytes out(2 * 4 * words.size() + 16, 0xAA);
+  JpegBitWriterOf<Bits> w;
+  w.out = out.data();
+  for (const auto& [word, length] : words) w.PutLong(word, length);
+  if (w.count > 0) w.out = WriteStuffedBytes(w.out, static_cast<uint64_t>(w.accumulator) << (64 - w.count), 1);
+  out.resize(static_cast<std::size_t>(w.out - out.data()));
+  return out;
+}
+
+TEST(JpegStream, BitWritersOfBothWidthsWriteTheSameBytes) {
+  uint32_t state = 7;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::vector<std::pair<uint32_t, unsigned>> words;
+  for (int n = 0; n < 20000; ++n) {
+    const unsigned length = 1 + next() % 30;  // up to a code word of 26 bits with an end of block
+    const uint32_t mask = (1u << length) - 1;
+    words.emplace_back((next() % 3 == 0 ? next() : ~0u) & mask, length);
+  }
+  Bytes expected;
+  unsigned byte = 0, filled = 0;
+  auto put_bit = [&](unsigned bit) {
+    byte = (byte << 1) | bit;
+    if (++filled == 8) {
+      expected.push_back(static_cast<uint8_t>(byte));
+      if (byte == 0xFF) expected.push_back(0x00);
+      byte = filled = 0;
+    }
+  };
+  for (const auto& [word, length] : words) {
+    for (unsigned k = length; k-- > 0;) put_bit((word >> k) & 1);
+  }
+  while (filled != 0) put_bit(0);
+
+  EXPECT_EQ(WriteWithAccumulator<uint32_t>(words), expected);
+  EXPECT_EQ(WriteWithAccumulator<uint64_t>(words), expected);
+}
+
+}  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/memory.h"
 #include "support/temp_dir.h"
@@ -36,6 +38,35 @@ TEST(WholeFile, FailuresAreReportedNotHidden) {
   EXPECT_FALSE(WriteWholeFile("/dev/full", "x", 1));         // the disk is full
   EXPECT_EQ(ReadWholeFile(dir.File("absent.bar").c_str()), nullptr);
   EXPECT_EQ(ReadWholeFile(dir.path().c_str()), nullptr);
+}
+
+// One buffer for file after file: it takes each file's length exactly,
+// whether it grows or shrinks, keeps none of the bytes of the one before, and
+// is left empty (not holding the last file) when a read fails.
+TEST(WholeFile, ReadsIntoOneBufferFileAfterFile) {
+  TempDir dir;
+  const std::string longer = dir.File("0000.bar"), shorter = dir.File("0001.bar"), empty = dir.File("0002.bar");
+  ASSERT_TRUE(WriteWholeFile(longer.c_str(), "a longer file", 13));
+  ASSERT_TRUE(WriteWholeFile(shorter.c_str(), "short", 5));
+  ASSERT_TRUE(WriteWholeFile(empty.c_str(), nullptr, 0));
+  auto text = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
+
+  std::vector<uint8_t> buffer(3, 'x');
+  ASSERT_TRUE(ReadWholeFileInto(longer.c_str(), buffer));
+  EXPECT_EQ(text(buffer), "a longer file");
+  ASSERT_TRUE(ReadWholeFileInto(shorter.c_str(), buffer));
+  EXPECT_EQ(text(buffer), "short");
+  ASSERT_TRUE(ReadWholeFileInto(longer.c_str(), buffer));
+  EXPECT_EQ(text(buffer), "a longer file");
+  ASSERT_TRUE(ReadWholeFileInto(empty.c_str(), buffer));
+  EXPECT_TRUE(buffer.empty());
+
+  for (const std::string& unreadable : {dir.File("absent.bar"), dir.path()}) {
+    ASSERT_TRUE(ReadWholeFileInto(shorter.c_str(), buffer));
+    EXPECT_FALSE(ReadWholeFileInto(unreadable.c_str(), buffer)) << unreadable;
+    EXPECT_TRUE(buffer.empty()) << unreadable;
+  }
+  EXPECT_FALSE(ReadWholeFileInto(nullptr, buffer));
 }
 
 }  // namespace
