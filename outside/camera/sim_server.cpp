@@ -45,6 +45,14 @@ bool SendReply(int fd, uint32_t kind, uint32_t result, const void* body, std::si
          (extra_size == 0 || WriteAll(fd, extra, extra_size));
 }
 
+// The holder closed its end, though its thread has not yet read the end of
+// the stream: a program that closes the camera and at once opens it again
+// must find it free.
+bool HungUp(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 }  // namespace
 
 SimCamServer::SimCamServer(SimCamConfig config) : camera_(std::move(config)) {}
@@ -195,19 +203,35 @@ void SimCamServer::Serve(int fd) {
       if (!SendReply(fd, CAMWIRE_NAME_QUERY, CAMWIRE_OK, name.data(), name.size())) break;
     } else if (header.kind == CAMWIRE_HANDLE_QUERY && header.length == 0) {
       uint32_t handle = 0;
-      bool ok;
+      uint32_t result = CAMWIRE_BUSY;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        ok = camera_.OpenHandle(&handle);
+        // Two sessions would drive the same two registers in turn and read
+        // each other's results: the second is refused before the camera
+        // hears of it.
+        if (holder_fd_ >= 0 && holder_fd_ != fd && HungUp(holder_fd_)) holder_fd_ = -1;
+        if (holder_fd_ < 0 || holder_fd_ == fd) {
+          result = camera_.OpenHandle(&handle) ? CAMWIRE_OK : CAMWIRE_FAILED;
+          if (result == CAMWIRE_OK) holder_fd_ = fd;
+        }
       }
-      if (!SendReply(fd, CAMWIRE_HANDLE_QUERY, ok ? CAMWIRE_OK : CAMWIRE_FAILED, &handle, sizeof handle)) break;
+      if (!SendReply(fd, CAMWIRE_HANDLE_QUERY, result, &handle, sizeof handle)) break;
     } else if (header.kind == CAMWIRE_PROPERTY && header.length == sizeof(CameraPropertyRequest)) {
       CameraPropertyRequest request;
       if (!ReadAll(fd, &request, sizeof request)) break;
       SimReply reply;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        reply = camera_.HandleProperty(request);
+        if (holder_fd_ < 0 || holder_fd_ == fd) {
+          reply = camera_.HandleProperty(request);
+        } else {
+          reply.result = CAMWIRE_FAILED;
+          reply.buffer = request;
+        }
+      }
+      if (reply.unanswered) {
+        unlink(path_.c_str());
+        break;
       }
       if (!SendReply(fd, CAMWIRE_PROPERTY, reply.result, &reply.buffer, sizeof reply.buffer, reply.data.data(),
                      reply.data.size())) {
@@ -221,6 +245,10 @@ void SimCamServer::Serve(int fd) {
     } else {
       break;
     }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (holder_fd_ == fd) holder_fd_ = -1;
   }
   shutdown(fd, SHUT_RDWR);
 }

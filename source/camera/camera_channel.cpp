@@ -27,23 +27,46 @@ void ResetCameraChannel() {
   camera_channel.block_held = false;
   camera_channel.block_token = 0;
   camera_channel.broken = false;
+  camera_channel.device.clear();
+  camera_channel.lock.reset();
+  camera_channel.busy = false;
+  camera_channel.denied = false;
+}
+
+std::string CameraDriver::LockKey() {
+  return "camera-" + std::string(camera_channel.friendly_name, strnlen(camera_channel.friendly_name, kFriendlyNameSize));
 }
 
 void InstallCameraDriver(CameraDriver* driver) { installed_driver = driver; }
 
 bool FindCamera(const char* name) {
   ReleaseCamera();
+  camera_channel.busy = false;
+  camera_channel.denied = false;
   CameraDriver& driver = installed_driver != nullptr ? *installed_driver : ChooseCameraDriver();
   if (!driver.Find(name == nullptr ? "" : name)) return false;
   camera_channel.driver = &driver;
   return true;
 }
 
-bool OpenCameraHandle() { return camera_channel.driver != nullptr && camera_channel.driver->OpenHandle(); }
+bool OpenCameraHandle() {
+  if (camera_channel.driver == nullptr) return false;
+  // The lock comes first: a second session must not send the camera anything.
+  if (!camera_channel.lock) {
+    std::unique_ptr<DeviceLock> lock;
+    if (LockDevice(camera_channel.driver->LockKey(), &lock) == DeviceLockResult::Busy) {
+      camera_channel.busy = true;
+      return false;
+    }
+    camera_channel.lock = std::move(lock);
+  }
+  return camera_channel.driver->OpenHandle();
+}
 
 void ReleaseCamera() {
   if (camera_channel.driver != nullptr) camera_channel.driver->Release();
   camera_channel.driver = nullptr;
+  camera_channel.lock.reset();
 }
 
 bool SendCameraRequest(CameraPropertyRequest& request) {

@@ -14,6 +14,7 @@
 
 #include "abi/camera_wire.h"
 #include "platform/device_bus.h"
+#include "platform/device_lock.h"
 
 constexpr std::size_t kFriendlyNameSize = 80;
 
@@ -41,6 +42,14 @@ struct CameraChannelState {
   // Set when the stream lost its framing or the driver went away; every later
   // request fails at once instead of waiting on a dead socket.
   bool broken = false;
+  // The bus's name of the device found (the wire's camera).
+  std::string device;
+  // The camera held for this session, from OpenCameraHandle to ReleaseCamera.
+  std::unique_ptr<DeviceLock> lock;
+  // Why the last search or open failed, when it was not simply no camera:
+  // another session holds the camera; a device this user may not reach.
+  bool busy = false;
+  bool denied = false;
 };
 
 extern CameraChannelState camera_channel;
@@ -50,6 +59,8 @@ void ResetCameraChannel();
 // a device matches when its friendly name begins with it, without regard to
 // letter case. The first matching device in the driver's order wins.
 bool FindCamera(const char* name);
+// Takes the camera's lock, then the driver's handle: false, with `busy` set,
+// when another session holds the camera.
 bool OpenCameraHandle();
 void ReleaseCamera();
 

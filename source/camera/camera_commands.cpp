@@ -130,7 +130,7 @@ bool OpenCamera(OpenFailure* failure) {
     return false;
   }
   if (!OpenCameraHandle()) {
-    *failure = OpenFailure::NoHandle;
+    *failure = camera_channel.busy ? OpenFailure::Busy : OpenFailure::NoHandle;
     ReleaseCamera();
     return false;
   }

@@ -48,6 +48,7 @@ enum class OpenFailure {
   NotFound,    // no device of the configured name, or it says no usable camera
   NoHandle,    // the driver gave no handle
   NoPictures,  // the camera holds nothing
+  Busy,        // another session (this process or another) holds the camera
 };
 
 // Finds, checks and counts the camera. On true the connection stays open for

@@ -69,16 +69,23 @@ class WireDriver final : public CameraDriver {
     Release();
     for (const std::string& device : devices) {
       std::unique_ptr<DeviceStream> stream = bus.OpenDevice(device);
-      if (!stream) continue;
+      if (!stream) {
+        if (bus.LastOpenDenied()) camera_channel.denied = true;
+        continue;
+      }
       if (!QueryFriendlyName(*stream)) continue;
       if (StartsWithIgnoringAsciiCase(FriendlyName(), name)) {
         camera_channel.capture_filter = std::move(stream);
         camera_channel.broken = false;
+        camera_channel.device = device;
+        camera_channel.denied = false;
         return true;
       }
     }
     return false;
   }
+
+  std::string LockKey() override { return CurrentDeviceBus().LockKey(camera_channel.device); }
 
   bool OpenHandle() override {
     if (!camera_channel.capture_filter || camera_channel.broken) return false;
@@ -91,6 +98,7 @@ class WireDriver final : public CameraDriver {
       camera_channel.broken = true;
       return false;
     }
+    if (header.result == CAMWIRE_BUSY) camera_channel.busy = true;
     if (header.result != CAMWIRE_OK) return false;
     camera_channel.device_handle = handle;
     return true;

@@ -27,6 +27,12 @@ class DeviceBus {
   virtual std::vector<std::string> ListDevices() = 0;
   // Connects to a device named by ListDevices; null when it cannot be reached.
   virtual std::unique_ptr<DeviceStream> OpenDevice(const std::string& name) = 0;
+  // What the camera's lock (device_lock.h) is keyed by: the same device seen
+  // from any process gives the same key.
+  virtual std::string LockKey(const std::string& name) { return name; }
+  // Whether the last OpenDevice failed because this user may not reach the
+  // device (its socket belongs to a group the user is not in).
+  virtual bool LastOpenDenied() const { return false; }
 };
 
 // SNAPSRC_DEVICES, else /run/snapsrc.

@@ -55,6 +55,8 @@ class OneDeviceBus final : public DeviceBus {
   std::unique_ptr<DeviceStream> OpenDevice(const std::string& name) override {
     return name == name_ ? base_.OpenDevice(name) : nullptr;
   }
+  std::string LockKey(const std::string& name) override { return base_.LockKey(name); }
+  bool LastOpenDenied() const override { return base_.LastOpenDenied(); }
 
  private:
   DeviceBus& base_;
@@ -122,6 +124,12 @@ ItemFetch Store(int index) {
     slot = Slot::Failed;
     return ItemFetch::Failed;
   }
+  // The store is made for the first picture that needs it: a program that
+  // only opens and looks (or is killed while opening) leaves nothing behind.
+  if (!PictureStoreReady() && !CreatePictureStore()) {
+    ScanLog("no private folder for the pictures could be made in the temporary folder (TMPDIR)");
+    return ItemFetch::NoStore;
+  }
   Select(index);
   const FetchResult result = FetchPictureData(index);
   if (result == FetchResult::NoBuffer) return ItemFetch::NoMemory;
@@ -185,7 +193,12 @@ std::vector<ScanDevice> ListScanDevices() {
     // connection of its own.
     CameraChannelState saved = std::move(camera_channel);
     ResetCameraChannel();
-    if (FindCamera(configured)) devices.push_back({name, camera_channel.friendly_name});
+    if (FindCamera(configured)) {
+      devices.push_back({name, camera_channel.friendly_name});
+    } else if (camera_channel.denied) {
+      ScanLog("%s: permission denied: its socket in %s is open only to the group that serves the camera",
+              name.c_str(), DeviceDirectory().c_str());
+    }
     ReleaseCamera();
     camera_channel = std::move(saved);
   }
@@ -210,12 +223,6 @@ ScanCameraResult OpenScanCamera(const std::string& device) {
     UnloadImagingLibrary();
     return ScanCameraResult::NoLibrary;
   }
-  if (!CreatePictureStore()) {
-    ScanLog("no private folder for the pictures could be made in the temporary folder (TMPDIR)");
-    UnloadImagingLibrary();
-    return ScanCameraResult::NoStore;
-  }
-
   // The open's outcome becomes a status: the scanning program tells its user.
   OpenFailure failure = OpenFailure::None;
   bool opened = false;
@@ -227,11 +234,20 @@ ScanCameraResult OpenScanCamera(const std::string& device) {
   // A camera without pictures is an empty document feeder rather than a
   // missing camera.
   if (!opened && failure != OpenFailure::NoPictures) {
-    ScanLog("%s is not a camera that answers (no such socket, not reachable, or no usable camera)", name.c_str());
-    DeletePictureStore();
+    ScanCameraResult result = ScanCameraResult::NoCamera;
+    if (failure == OpenFailure::Busy) {
+      ScanLog("%s is in use by another program (a scan or a download); one session at a time", name.c_str());
+      result = ScanCameraResult::Busy;
+    } else if (camera_channel.denied) {
+      ScanLog("%s: permission denied: its socket in %s is open only to the group that serves the camera",
+              name.c_str(), DeviceDirectory().c_str());
+      result = ScanCameraResult::Denied;
+    } else {
+      ScanLog("%s is not a camera that answers (no such socket, not reachable, or no usable camera)", name.c_str());
+    }
     UnloadImagingLibrary();
     ForgetCamera();
-    return ScanCameraResult::NoCamera;
+    return result;
   }
   scan_camera.connected = opened;
   // The table has room for the first pictures only, as a download has.

@@ -121,7 +121,9 @@ TEST_F(SaneEntryTest, EveryOptionCombinationDeliversExactlyWhatItAnnounces) {
   Serve(Camera({MakePhoto(352, 288, 3), MakePhoto(176, 144, 4), MakePhoto(352, 144, 5)}));
   SANE_Handle h = nullptr;
   ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
-  EXPECT_EQ(EntriesIn(tmp_), 1);
+  // The store is made with the first picture fetched: a program killed while
+  // it opens leaves nothing behind.
+  EXPECT_EQ(EntriesIn(tmp_), 0);
   EXPECT_EQ(sane_snapsrc_get_option_descriptor(h, kOptionPicture)->constraint.range->max, 3);
 
   struct Case {
@@ -173,11 +175,14 @@ TEST_F(SaneEntryTest, CancelNonBlockingAndASecondOpenAreAnsweredCleanly) {
   SANE_Int length = -1;
   SANE_Int fd = 0;
   EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_INVAL);  // nothing started
-  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_TRUE), SANE_STATUS_UNSUPPORTED);
-  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_FALSE), SANE_STATUS_GOOD);
+  // The I/O mode belongs to a scan, as the standard says: outside one it is
+  // refused.
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_FALSE), SANE_STATUS_INVAL);
   EXPECT_EQ(sane_snapsrc_get_select_fd(h, &fd), SANE_STATUS_UNSUPPORTED);
 
   ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_TRUE), SANE_STATUS_UNSUPPORTED);
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_FALSE), SANE_STATUS_GOOD);
   EXPECT_EQ(sane_snapsrc_start(h), SANE_STATUS_DEVICE_BUSY);
   EXPECT_EQ(SetWord(h, kOptionBrightness, 150), SANE_STATUS_DEVICE_BUSY);
   EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_GOOD);
@@ -254,7 +259,9 @@ TEST_F(SaneEntryTest, AnOpenReadsNoPictureAndAScanFetchesOnlyItsOwnOnce) {
   ASSERT_EQ(sane_snapsrc_get_parameters(h, &planned), SANE_STATUS_GOOD);
   EXPECT_EQ(planned.pixels_per_line, 352);
   EXPECT_EQ(camera.Stats().pictures_delivered, 0) << "parameters are no data";
+  EXPECT_EQ(EntriesIn(tmp_), 0) << "no store before the first picture's data";
   EXPECT_EQ(Scan(h), 352);
+  EXPECT_EQ(EntriesIn(tmp_), 1);
   EXPECT_EQ(camera.Stats().pictures_delivered, 1);
   EXPECT_EQ(Count(camera.Stats().commands, CAMCMD_SELECT), 7) << "the picture is selected once";
   EXPECT_EQ(Scan(h), kNoDocs) << "one picture a batch from the flatbed";

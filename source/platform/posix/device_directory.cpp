@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -73,6 +74,7 @@ class DirectoryBus final : public DeviceBus {
   }
 
   std::unique_ptr<DeviceStream> OpenDevice(const std::string& name) override {
+    last_open_denied_ = false;
     std::string path = Directory() + "/" + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -84,16 +86,31 @@ class DirectoryBus final : public DeviceBus {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      last_open_denied_ = errno == EACCES || errno == EPERM;
       close(fd);
       return nullptr;
     }
     return std::make_unique<SocketStream>(fd);
   }
 
+  // The socket's own path, with the folder resolved: every process reaching
+  // the socket, however it names the folder, gives the same key.
+  std::string LockKey(const std::string& name) override {
+    std::string dir = Directory();
+    if (char* real = realpath(dir.c_str(), nullptr)) {
+      dir = real;
+      std::free(real);
+    }
+    return dir + "/" + name;
+  }
+
+  bool LastOpenDenied() const override { return last_open_denied_; }
+
  private:
   std::string Directory() const { return directory_.empty() ? DeviceDirectory() : directory_; }
 
   std::string directory_;
+  bool last_open_denied_ = false;
 };
 
 }  // namespace

@@ -109,6 +109,9 @@ class LoopbackBus final : public DeviceBus {
     return stream;
   }
 
+  // The port is the device, whoever connects to it.
+  std::string LockKey(const std::string& name) override { return "127.0.0.1:" + name; }
+
  private:
   std::string ports_;
 };
