@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "camera/camera_channel.h"
@@ -133,14 +136,14 @@ class ScanimageTest : public ::testing::Test {
     EXPECT_EQ(Entries(tmp_), std::vector<std::string>{});
   }
 
-  // Starts simcam serving "simcam0" with `args` and waits until it listens.
-  void StartCamera(std::vector<std::string> args) {
-    std::vector<std::string> argv = {kBinDir + "/simcam", "--devices", devices_, "--socket", "simcam0"};
+  // Starts simcam serving `socket` ("simcam0") with `args` and waits until it listens.
+  void StartCamera(std::vector<std::string> args, const std::string& socket = "simcam0") {
+    std::vector<std::string> argv = {kBinDir + "/simcam", "--devices", devices_, "--socket", socket};
     argv.insert(argv.end(), args.begin(), args.end());
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    simcam_ = fork();
-    if (simcam_ == 0) {
+    const pid_t simcam = fork();
+    if (simcam == 0) {
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);
@@ -151,6 +154,7 @@ class ScanimageTest : public ::testing::Test {
       _exit(127);
     }
     close(fds[1]);
+    cameras_.push_back(simcam);
     FILE* out = fdopen(fds[0], "r");
     char line[512] = {};
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
@@ -159,10 +163,11 @@ class ScanimageTest : public ::testing::Test {
   }
 
   void StopCamera() {
-    if (simcam_ <= 0) return;
-    kill(simcam_, SIGTERM);
-    waitpid(simcam_, nullptr, 0);
-    simcam_ = -1;
+    for (pid_t simcam : cameras_) {
+      kill(simcam, SIGTERM);
+      waitpid(simcam, nullptr, 0);
+    }
+    cameras_.clear();
   }
 
   // Whole files of the test's folder whose names begin with `prefix`
@@ -176,10 +181,8 @@ class ScanimageTest : public ::testing::Test {
     return n;
   }
 
-  // Runs scanimage. Whatever the backend does, the run ends (see Guard).
-  ScanRun Scanimage(std::vector<std::string> args, const Guard& guard = {}) {
-    const std::string out = dir_.File("stdout");
-    const std::string err = dir_.File("stderr");
+  // Starts scanimage with its output in `out` and `err`.
+  pid_t SpawnScanimage(std::vector<std::string> args, const std::string& out, const std::string& err) {
     std::vector<std::string> argv = {kScanimage};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = fork();
@@ -210,6 +213,14 @@ class ScanimageTest : public ::testing::Test {
       execv(v[0], v.data());
       _exit(127);
     }
+    return pid;
+  }
+
+  // Runs scanimage. Whatever the backend does, the run ends (see Guard).
+  ScanRun Scanimage(std::vector<std::string> args, const Guard& guard = {}) {
+    const std::string out = dir_.File("stdout");
+    const std::string err = dir_.File("stderr");
+    const pid_t pid = SpawnScanimage(std::move(args), out, err);
     const auto begun = std::chrono::steady_clock::now();
     int status = 0;
     bool interrupted = false;
@@ -241,7 +252,7 @@ class ScanimageTest : public ::testing::Test {
   TempDir dir_;
   std::string devices_, config_, tmp_, registry_, library_path_;
   std::string tmpdir_;  // what scanimage gets as TMPDIR
-  pid_t simcam_ = -1;
+  std::vector<pid_t> cameras_;
   bool devices_from_config_ = false;
 };
 
@@ -447,7 +458,7 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
       {"no imaging library", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, true, false,
        "failed: Error during device I/O", "[snapsrc] the imaging library KX3300_IP.DLL is missing", 0},
       {"no temporary directory", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, false, true,
-       "failed: Access to resource has been denied", "[snapsrc] no private folder for the pictures", 0},
+       "sane_start: Access to resource has been denied", "[snapsrc] no private folder for the pictures", 0},
       {"unplugged during the batch",
        {"--photo", "160x120", "--photo", "160x120", "--photo", "160x120", "--gone-after", "2"},
        {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned",
@@ -482,6 +493,113 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     library_path_ = kBinDir;
     tmpdir_ = tmp_;
   }
+}
+
+TEST_F(ScanimageTest, TwoScansOfOneCameraNeverGetEachOthersPicture) {
+  // Four photos of one size, so a picture of the other scan would pass any
+  // size check; only its pixels tell. One camera per overlap, all served at
+  // once, so the sixteen overlaps take the time of the longest.
+  constexpr int kOverlaps = 16;  // 0 to 3 s in steps of 0.2 s
+  const std::vector<std::string> photos = {"--photo", "320x240,seed=11", "--photo", "320x240,seed=12",
+                                           "--photo", "320x240,seed=13", "--photo", "320x240,seed=14"};
+  for (int step = 0; step < kOverlaps; ++step) StartCamera(photos, "simcam" + std::to_string(step));
+  auto args = [&](int step, int picture, const std::string& file) {
+    return std::vector<std::string>{"-d", "snapsrc:simcam" + std::to_string(step), "--picture",
+                                    std::to_string(picture), "--format=pnm", "-o", file};
+  };
+  // Each picture scanned alone is what the overlapping scans must get.
+  const std::string first_alone = dir_.File("alone1.pnm");
+  const std::string fourth_alone = dir_.File("alone4.pnm");
+  ASSERT_EQ(Scanimage(args(0, 1, first_alone)).exit_code, 0);
+  ASSERT_EQ(Scanimage(args(0, 4, fourth_alone)).exit_code, 0);
+  const std::string expected[2] = {Slurp(first_alone), Slurp(fourth_alone)};
+  ASSERT_FALSE(expected[0].empty());
+  ASSERT_NE(expected[0], expected[1]);
+
+  // Scan 0 asks for picture 1 at once, scan 1 for picture 4 after the step's
+  // delay; the starts are interleaved by time, every camera its own pair.
+  struct Run {
+    int step, scan;
+    pid_t pid = -1;
+    std::string file, err;
+  };
+  std::vector<Run> runs;
+  for (int step = 0; step < kOverlaps; ++step) {
+    for (int scan = 0; scan < 2; ++scan) {
+      const std::string tag = std::to_string(step) + "-" + std::to_string(scan);
+      runs.push_back({step, scan, -1, dir_.File("overlap" + tag + ".pnm"), dir_.File("overlap" + tag + ".err")});
+    }
+  }
+  std::vector<std::pair<int, Run*>> starts;  // (ms, run)
+  for (Run& r : runs) starts.push_back({r.scan == 0 ? 0 : r.step * 200, &r});
+  std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto begun = std::chrono::steady_clock::now();
+  for (auto& [ms, r] : starts) {
+    std::this_thread::sleep_until(begun + std::chrono::milliseconds(ms));
+    r->pid = SpawnScanimage(args(r->step, r->scan == 0 ? 1 : 4, r->file), dir_.File("overlap.out"), r->err);
+  }
+  int refused = 0;
+  std::vector<int> delivered(kOverlaps, 0);
+  for (Run& r : runs) {
+    SCOPED_TRACE("overlap " + std::to_string(r.step * 200) + " ms, scan " + std::to_string(r.scan));
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    const std::string err = Slurp(r.err);
+    ASSERT_TRUE(WIFEXITED(status)) << "crashed: " << err;
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(Slurp(r.file), expected[r.scan]) << "a picture that is not its own";
+      ++delivered[r.step];
+    } else {
+      EXPECT_NE(err.find("Device busy"), std::string::npos) << err;
+      ++refused;
+    }
+  }
+  // Both outcomes were met: some scans overlapped, some did not.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(std::count(delivered.begin(), delivered.end(), 2), 0);
+}
+
+TEST_F(ScanimageTest, TheSourcesDownloadAndAScanTakeTurns) {
+  std::vector<std::string> camera;
+  for (int i = 0; i < 12; ++i) camera.insert(camera.end(), {"--photo", "176x144,seed=" + std::to_string(20 + i)});
+  StartCamera(camera);
+  ScopedVirtualClock clock;
+  setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
+  const TempDir store;
+  setenv("TMPDIR", store.path().c_str(), 1);
+  ResetCameraProcessState();
+  ASSERT_TRUE(CreatePictureStore());
+
+  // The source's download holds the camera: a scan is refused, and the
+  // download goes on with every picture.
+  OpenFailure failure = OpenFailure::None;
+  ASSERT_TRUE(OpenCamera(&failure));
+  const ScanRun refused = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", dir_.File("refused.pnm")});
+  EXPECT_NE(refused.exit_code, 0);
+  EXPECT_NE(refused.err.find("Device busy"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("in use by another program"), std::string::npos) << refused.err;
+  ASSERT_TRUE(DownloadPictures(nullptr));
+  EXPECT_EQ(picture_table.picture_count, 12);
+
+  // A feeder batch holds the camera: the download's open fails as a camera
+  // that is not there, and the batch delivers every page.
+  Guard guard;
+  guard.prefix = "page";
+  const pid_t batch = SpawnScanimage({"-d", "snapsrc:simcam0", "--source", "Automatic Document Feeder",
+                                      "--format=pnm", "--batch=" + dir_.File("page%d.pnm")},
+                                     dir_.File("batch.out"), dir_.File("batch.err"));
+  while (FilesNamed("page") < 1 && waitpid(batch, nullptr, WNOHANG) == 0) usleep(2000);
+  EXPECT_FALSE(OpenCamera(&failure));
+  EXPECT_EQ(failure, OpenFailure::Busy);
+  int status = 0;
+  waitpid(batch, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_.File("batch.err"));
+  EXPECT_EQ(FilesNamed("page"), 12);
+  // Once the batch is over the camera is free again.
+  EXPECT_TRUE(OpenCamera(&failure));
+  AbandonCamera();
+  DeletePictureStore();
+  unsetenv("TMPDIR");
 }
 
 TEST_F(ScanimageTest, HelpShowsEveryOptionWithItsConstraint) {
