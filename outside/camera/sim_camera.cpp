@@ -66,6 +66,10 @@ SimReply SimCamera::HandleProperty(const CameraPropertyRequest& request) {
     reply.unanswered = true;
     return reply;
   }
+  if (config_.mute_at > 0 && session_requests_ >= config_.mute_at) {
+    reply.muted = true;
+    return reply;
+  }
   if (config_.fail_at > 0 && session_requests_ == config_.fail_at) {
     reply.result = CAMWIRE_FAILED;
     return reply;

@@ -229,6 +229,13 @@ void SimCamServer::Serve(int fd) {
           reply.buffer = request;
         }
       }
+      if (reply.muted) {
+        // Hung: whatever comes is swallowed until the other end gives up.
+        char sink[256];
+        while (recv(fd, sink, sizeof sink, 0) > 0) {
+        }
+        break;
+      }
       if (reply.unanswered) {
         unlink(path_.c_str());
         break;

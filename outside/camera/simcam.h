@@ -63,6 +63,8 @@ struct SimCamConfig {
   // unplugged and that request is never answered. 0: never.
   int fail_at = 0;
   int gone_at = 0;
+  // At request `mute_at` the camera stops answering, its connection open. 0: never.
+  int mute_at = 0;
   std::vector<SimPicture> pictures;
 };
 
@@ -86,6 +88,7 @@ struct SimReply {
   std::vector<uint8_t> data;  // follows the reply: a block read's bytes
   bool close_after = false;   // the camera went away: the socket closes after this reply
   bool unanswered = false;    // the camera went away before answering: no reply at all
+  bool muted = false;         // the camera hangs: no reply, the connection stays until the source closes it
 };
 
 // The camera and its driver, without the socket. Not thread-safe; the server

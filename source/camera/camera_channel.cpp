@@ -69,6 +69,8 @@ void ReleaseCamera() {
   camera_channel.lock.reset();
 }
 
+bool CameraConnectionLost() { return camera_channel.driver == nullptr || camera_channel.broken; }
+
 bool SendCameraRequest(CameraPropertyRequest& request) {
   return camera_channel.driver != nullptr && camera_channel.driver->Send(request);
 }

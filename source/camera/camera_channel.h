@@ -78,6 +78,10 @@ void WriteCameraRegister(uint8_t reg, uint8_t value);
 // returns the bytes copied (the rest of the destination is left as it was).
 std::size_t ReadCameraBlock(uint8_t* destination, std::size_t length);
 
+// The connection broke (the driver went away or stopped answering): every
+// later request fails at once, so nothing more can come of this session.
+bool CameraConnectionLost();
+
 // One property request on the open connection: the buffer goes out and, when
 // the driver answers success, comes back with its reply. False when the
 // request failed (the buffer is then as it was sent).

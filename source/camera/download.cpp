@@ -72,6 +72,13 @@ int DownloadAll(DownloadPump pump, const DownloadGoOn& go_on, LoopEnd* end) {
       break;
     }
     const PictureResult result = DownloadOne(index, downloaded, &subst_counter);
+    // A camera unplugged between pictures answers every later parameter with
+    // nothing, which looks like a size the store skips: without this the
+    // download would end as if it were whole.
+    if (CameraConnectionLost()) {
+      *end = LoopEnd::kCameraLost;
+      break;
+    }
     if (result == PictureResult::Skipped) continue;
     if (result == PictureResult::Stop) break;
     // The file is written, but a camera that can no longer deliver may have

@@ -15,8 +15,6 @@
 
 namespace {
 
-// A driver that stops answering must not hang the host's thread for good.
-constexpr int kReplyTimeoutSeconds = 10;
 
 class SocketStream final : public DeviceStream {
  public:
@@ -82,7 +80,9 @@ class DirectoryBus final : public DeviceBus {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return nullptr;
-    timeval timeout{kReplyTimeoutSeconds, 0};
+    // A driver that stops answering must not hang the host's thread for good.
+    const int ms = DeviceReplyTimeoutMs();
+    timeval timeout{ms / 1000, (ms % 1000) * 1000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
