@@ -72,7 +72,9 @@ void ReleaseCamera() {
 bool CameraConnectionLost() { return camera_channel.driver == nullptr || camera_channel.broken; }
 
 bool SendCameraRequest(CameraPropertyRequest& request) {
-  return camera_channel.driver != nullptr && camera_channel.driver->Send(request);
+  const bool ok = camera_channel.driver != nullptr && camera_channel.driver->Send(request);
+  if (!ok) ++camera_channel.failed_requests;
+  return ok;
 }
 
 uint8_t QueryCameraProperty(uint32_t id) {
@@ -141,7 +143,14 @@ std::size_t ReadCameraBlock(uint8_t* destination, std::size_t length) {
     PrepareCameraRequest(release, CAMPROP_BLOCK_FREE, KSPROPERTY_TYPE_SET);
     release.payload[1] = kHostVersion;
     release.payload[3] = token;
-    SendCameraRequest(release);
+    // A driver keeps a buffer that was not handed back and lends no other:
+    // one failed release would fail every later picture.
+    if (!SendCameraRequest(release) && !CameraConnectionLost()) {
+      PrepareCameraRequest(release, CAMPROP_BLOCK_FREE, KSPROPERTY_TYPE_SET);
+      release.payload[1] = kHostVersion;
+      release.payload[3] = token;
+      SendCameraRequest(release);
+    }
     // The release may have found the connection gone and let the driver go.
     if (camera_channel.driver != nullptr) camera_channel.driver->ForgetBlock();
   }

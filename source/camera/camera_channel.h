@@ -50,6 +50,11 @@ struct CameraChannelState {
   // another session holds the camera; a device this user may not reach.
   bool busy = false;
   bool denied = false;
+  // Requests the driver failed since load. The camera's protocol reports no
+  // failure upward, yet a failed select leaves the camera on the picture
+  // before and a failed parameter read answers another parameter: whoever
+  // must not take one picture for another compares this before and after.
+  uint32_t failed_requests = 0;
 };
 
 extern CameraChannelState camera_channel;

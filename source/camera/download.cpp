@@ -26,22 +26,41 @@ void ForgetPictures() {
 enum class PictureResult { Skipped, Stored, Stop };
 
 // Steps 2 to 10 of one camera picture: its parameters into record `record`
-// and its data into the record's file.
+// and its data into the record's file. A picture is read once more from its
+// select when the driver failed a request of its select or parameters (a
+// select that failed leaves the camera on the picture before, whose data would
+// be stored under this one's number; a failed parameter read answers another
+// parameter), or delivered less than its data. Failing twice, it is passed
+// over like a size the store does not take.
 PictureResult DownloadOne(int index, int record, int* subst_counter) {
-  SelectPicture(index);
-  // Neither a record nor a file: the next accepted picture takes the number.
-  if (!ReadPictureRecord(record)) return PictureResult::Skipped;
-  PictureRecord& r = picture_table.records[record];
+  for (int attempt = 0;; ++attempt) {
+    const uint32_t failed_before = camera_channel.failed_requests;
+    auto clean = [&] { return camera_channel.failed_requests == failed_before; };
+    auto again = [&] { return attempt == 0 && !CameraConnectionLost(); };
+    SelectPicture(index);
+    // Neither a record nor a file: the next accepted picture takes the number.
+    const bool accepted = ReadPictureRecord(record);
+    if (!clean()) {
+      if (again()) continue;
+      return PictureResult::Skipped;
+    }
+    if (!accepted) return PictureResult::Skipped;
 
-  if (SubstitutionRuleOn()) {
-    *subst_counter += SubstitutionSizeCode(r.width, r.height);
-    r.use_next = TakesNextPictureData(r.kind, *subst_counter) ? 1 : 0;
+    // Without a buffer the picture cannot be read; the ones after it would need
+    // as much, so the download ends with what it has.
+    const FetchResult fetched = FetchPictureData(record);
+    if (fetched == FetchResult::NoBuffer) return PictureResult::Stop;
+    if (fetched == FetchResult::Incomplete) {
+      if (again()) continue;
+      return PictureResult::Skipped;
+    }
+    PictureRecord& r = picture_table.records[record];
+    if (SubstitutionRuleOn()) {
+      *subst_counter += SubstitutionSizeCode(r.width, r.height);
+      r.use_next = TakesNextPictureData(r.kind, *subst_counter) ? 1 : 0;
+    }
+    return PictureResult::Stored;
   }
-
-  // Without a buffer the picture cannot be read; the ones after it would need
-  // as much, so the download ends with what it has.
-  if (FetchPictureData(record) == FetchResult::NoBuffer) return PictureResult::Stop;
-  return PictureResult::Stored;
 }
 
 // How the loop over the camera's pictures came to its end.

@@ -103,20 +103,32 @@ void Select(int index) {
   scan_camera.last_selected = index;
 }
 
-// The picture's parameters into its record, once.
+// The picture's parameters into its record, once. A request the driver
+// failed meanwhile may have left the camera on another picture or answered
+// another parameter: read once more, then given up as failed.
 Slot Describe(int index) {
   Slot& slot = scan_camera.slots[index];
   if (slot != Slot::Unread) return slot;
-  if (!CameraReachable()) return slot = Slot::Failed;
-  Select(index);
-  const bool accepted = ReadPictureRecord(index);
-  // A camera gone during the reads answers zeros, which look like a size.
-  if (!CameraReachable()) return slot = Slot::Failed;
-  if (!accepted) ScanLog("the camera's picture %d has a size the decoding does not take", index + 1);
-  return slot = accepted ? Slot::Described : Slot::Unaccepted;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!CameraReachable()) return slot = Slot::Failed;
+    const uint32_t failed_before = camera_channel.failed_requests;
+    Select(index);
+    const bool accepted = ReadPictureRecord(index);
+    // A camera gone during the reads answers zeros, which look like a size.
+    if (!CameraReachable()) return slot = Slot::Failed;
+    if (camera_channel.failed_requests != failed_before) {
+      scan_camera.last_selected = -1;  // the select may not have happened
+      continue;
+    }
+    if (!accepted) ScanLog("the camera's picture %d has a size the decoding does not take", index + 1);
+    return slot = accepted ? Slot::Described : Slot::Unaccepted;
+  }
+  ScanLog("the camera failed the requests for its picture %d twice", index + 1);
+  return slot = Slot::Failed;
 }
 
-// The picture's data into its file, once.
+// The picture's data into its file, once; read once more when the camera
+// failed a request and delivered less than the picture.
 ItemFetch Store(int index) {
   Slot& slot = scan_camera.slots[index];
   if (slot == Slot::Stored) return ItemFetch::Ready;
@@ -130,25 +142,40 @@ ItemFetch Store(int index) {
     ScanLog("no private folder for the pictures could be made in the temporary folder (TMPDIR)");
     return ItemFetch::NoStore;
   }
-  Select(index);
-  const FetchResult result = FetchPictureData(index);
-  if (result == FetchResult::NoBuffer) return ItemFetch::NoMemory;
-  // The file is written, but a camera that can no longer deliver may have
-  // sent anything: the picture is not used.
-  if (QueryCameraProperty(CAMPROP_ALIVE) == 0 || !CameraReachable()) {
-    ScanLog("the camera went away while its picture %d was read", index + 1);
-    slot = Slot::Failed;
-    scan_camera.connected = false;
-    ReleaseCamera();
-    return ItemFetch::Failed;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const uint32_t failed_before = camera_channel.failed_requests;
+    Select(index);
+    // A select that failed leaves the camera on another picture.
+    if (camera_channel.failed_requests != failed_before) {
+      scan_camera.last_selected = -1;
+      continue;
+    }
+    const FetchResult result = FetchPictureData(index);
+    if (result == FetchResult::NoBuffer) return ItemFetch::NoMemory;
+    // The file is written, but a camera that can no longer deliver may have
+    // sent anything: the picture is not used.
+    if (QueryCameraProperty(CAMPROP_ALIVE) == 0 || !CameraReachable()) {
+      ScanLog("the camera went away while its picture %d was read", index + 1);
+      slot = Slot::Failed;
+      scan_camera.connected = false;
+      ReleaseCamera();
+      return ItemFetch::Failed;
+    }
+    if (camera_channel.failed_requests != failed_before && result == FetchResult::Incomplete) {
+      scan_camera.last_selected = -1;
+      continue;
+    }
+    if (result == FetchResult::NotWritten) {
+      ScanLog("the camera's picture %d could not be written to the picture store", index + 1);
+      slot = Slot::Failed;
+      return ItemFetch::Failed;
+    }
+    slot = Slot::Stored;
+    return ItemFetch::Ready;
   }
-  if (result == FetchResult::NotWritten) {
-    ScanLog("the camera's picture %d could not be written to the picture store", index + 1);
-    slot = Slot::Failed;
-    return ItemFetch::Failed;
-  }
-  slot = Slot::Stored;
-  return ItemFetch::Ready;
+  ScanLog("the camera failed the requests for its picture %d twice", index + 1);
+  slot = Slot::Failed;
+  return ItemFetch::Failed;
 }
 
 // The substitution rule for a clip at `index`: the running sum of the size

@@ -172,8 +172,16 @@ TEST_F(CameraFaultSweepTest, ADownloadSurvivesAFaultAtAnyRequest) {
         continue;
       }
       if (fault == Fault::FailAt) {
-        // One failed request loses at most the picture it belonged to.
-        EXPECT_TRUE(run.boxes.size() <= 1);
+        // One failed request loses nothing: the picture it belonged to is
+        // read once more. Only the count itself failing leaves a camera that
+        // seems to hold nothing, and says so.
+        if (run.picture_count == 0) {
+          ASSERT_EQ(run.boxes.size(), 1u);
+          EXPECT_EQ(run.boxes[0], kNoPhoto);
+        } else {
+          EXPECT_EQ(run.files, reference.files);
+          EXPECT_TRUE(run.boxes.empty());
+        }
         continue;
       }
       // A camera gone or hung keeps exactly the pictures that were whole;

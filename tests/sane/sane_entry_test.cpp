@@ -337,6 +337,76 @@ TEST_F(SaneEntryTest, ACameraGoneMidPictureLosesOnlyThatPicture) {
   EXPECT_EQ(EntriesIn(tmp_), 0);
 }
 
+TEST_F(SaneEntryTest, AFeederBatchSurvivesAFaultAtAnyRequest) {
+  std::vector<SimPicture> pictures = {MakePhoto(88, 72, 3)};
+  for (const SimPicture& frame : MakeClip(88, 72, 3, 4)) pictures.push_back(frame);
+  pictures.push_back(MakePhoto(160, 120, 5));
+  // A frontend that goes on asking after an error, so every item is tried:
+  // each start's status and page.
+  struct Batch {
+    SANE_Status opened = SANE_STATUS_GOOD;
+    std::vector<SANE_Status> statuses;
+    std::vector<std::vector<uint8_t>> pages;
+    std::size_t requests = 0;
+  };
+  auto run_batch = [&](int fail_at, int gone_at) {
+    Batch batch;
+    servers_.clear();
+    SimCamConfig config = Camera(pictures);
+    config.fail_at = fail_at;
+    config.gone_at = gone_at;
+    SimCamServer& camera = Serve(config);
+    SANE_Handle h = nullptr;
+    batch.opened = sane_snapsrc_open("cam0", &h);
+    if (batch.opened == SANE_STATUS_GOOD) {
+      EXPECT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+      for (int i = 0; i < 4; ++i) {
+        SANE_Status status = sane_snapsrc_start(h);
+        std::vector<uint8_t> page;
+        if (status == SANE_STATUS_GOOD) {
+          page = ReadFrame(h, 65536, &status);
+          EXPECT_EQ(status, SANE_STATUS_EOF);
+        }
+        batch.statuses.push_back(status);
+        batch.pages.push_back(std::move(page));
+        if (status == SANE_STATUS_NO_DOCS) break;
+      }
+      sane_snapsrc_close(h);
+    }
+    batch.requests = camera.Stats().requests.size();
+    EXPECT_EQ(EntriesIn(tmp_), 0) << "the store goes with the close";
+    return batch;
+  };
+  const Batch reference = run_batch(0, 0);
+  ASSERT_EQ(reference.statuses, (std::vector<SANE_Status>{SANE_STATUS_EOF, SANE_STATUS_EOF, SANE_STATUS_EOF,
+                                                          SANE_STATUS_NO_DOCS}));
+  const int total = static_cast<int>(reference.requests);
+  int points = 0;
+  for (bool gone : {false, true}) {
+    for (int n = 1; n <= total; n += 2) {
+      SCOPED_TRACE(std::string(gone ? "gone" : "fail") + " at request " + std::to_string(n));
+      ++points;
+      const Batch batch = run_batch(gone ? 0 : n, gone ? n : 0);
+      // Refused or delivered, never a wrong picture; the statuses are the
+      // ones a camera in trouble has.
+      EXPECT_TRUE(batch.opened == SANE_STATUS_GOOD || batch.opened == SANE_STATUS_IO_ERROR) << batch.opened;
+      bool lost = false;
+      for (std::size_t i = 0; i < batch.statuses.size(); ++i) {
+        const SANE_Status status = batch.statuses[i];
+        EXPECT_TRUE(status == SANE_STATUS_EOF || status == SANE_STATUS_IO_ERROR || status == SANE_STATUS_NO_DOCS)
+            << i << ": " << status;
+        if (status == SANE_STATUS_EOF) {
+          EXPECT_EQ(batch.pages[i], reference.pages[i]) << "page " << i << " is not its picture";
+          // Once the camera is gone nothing more can come.
+          EXPECT_FALSE(gone && lost) << "a page after the camera went away";
+        }
+        lost = lost || status == SANE_STATUS_IO_ERROR;
+      }
+    }
+  }
+  std::printf("[ sweep    ] %d requests in a feeder batch; %d points\n", total, points);
+}
+
 TEST_F(SaneEntryTest, APictureOfASizeTheDecodingDoesNotTakeIsPassedOver) {
   // The camera's count says three photos; which sizes they have is known only
   // once each is fetched, so the numbers are the camera's own.
