@@ -91,6 +91,16 @@ bool SimCamServer::Start(const std::string& socket_path, std::string* error, int
   listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_fd_ < 0) return fail("socket");
   if (bind(listen_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return fail(socket_path);
+  // The camera is for the users of the device folder's group (the system's
+  // folder is root's and that group's): the socket takes the folder's group,
+  // as a set-group-ID folder gives it anyway, and is open to that group only.
+  const std::size_t slash = socket_path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : socket_path.substr(0, slash);
+  struct stat folder_stat;
+  if (stat(folder.c_str(), &folder_stat) == 0 && folder_stat.st_gid != getegid()) {
+    (void)!chown(socket_path.c_str(), static_cast<uid_t>(-1), folder_stat.st_gid);
+  }
+  if (chmod(socket_path.c_str(), 0660) != 0) return fail(socket_path);
   if (listen(listen_fd_, 8) != 0) return fail("listen");
   if (tcp_port >= 0) {
     sockaddr_in loopback{};

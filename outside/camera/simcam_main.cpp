@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   if (!server.Start(path, &error, tcp_port)) {
     std::fprintf(stderr, "simcam: cannot listen: %s\n", error.c_str());
     std::fprintf(stderr, "simcam: choose a device directory you may write with --devices DIR or SNAPSRC_DEVICES\n");
+    std::fprintf(stderr, "simcam: (only root and the members of the system folder's group serve cameras in it)\n");
     return 1;
   }
   std::printf("simcam: \"%s\" with %zu picture%s listening on %s\n", name.c_str(), picture_total,

@@ -5,6 +5,7 @@
 
 #include "camera/camera_driver.h"
 #include "platform/clock.h"
+#include "platform/debug_log.h"
 
 CameraChannelState camera_channel;
 
@@ -55,6 +56,8 @@ bool OpenCameraHandle() {
   if (!camera_channel.lock) {
     std::unique_ptr<DeviceLock> lock;
     if (LockDevice(camera_channel.driver->LockKey(), &lock) == DeviceLockResult::Busy) {
+      DebugLog("%s is in use by another program (a scan or a download); one session at a time",
+               camera_channel.driver->LockKey().c_str());
       camera_channel.busy = true;
       return false;
     }

@@ -11,6 +11,7 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_driver.h"
 #include "platform/ascii_case.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -70,7 +71,11 @@ class WireDriver final : public CameraDriver {
     for (const std::string& device : devices) {
       std::unique_ptr<DeviceStream> stream = bus.OpenDevice(device);
       if (!stream) {
-        if (bus.LastOpenDenied()) camera_channel.denied = true;
+        if (bus.LastOpenDenied()) {
+          camera_channel.denied = true;
+          DebugLog("%s: permission denied: the camera's socket is open only to the group that serves it",
+                   bus.LockKey(device).c_str());
+        }
         continue;
       }
       if (!QueryFriendlyName(*stream)) continue;
@@ -98,7 +103,10 @@ class WireDriver final : public CameraDriver {
       camera_channel.broken = true;
       return false;
     }
-    if (header.result == CAMWIRE_BUSY) camera_channel.busy = true;
+    if (header.result == CAMWIRE_BUSY) {
+      DebugLog("the camera's driver serves another session; one session at a time");
+      camera_channel.busy = true;
+    }
     if (header.result != CAMWIRE_OK) return false;
     camera_channel.device_handle = handle;
     return true;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <dirent.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -136,6 +138,15 @@ class ScanimageTest : public ::testing::Test {
     EXPECT_EQ(Entries(tmp_), std::vector<std::string>{});
   }
 
+  // In a child about to run a program: the user set in `user_`, if any.
+  void BecomeTheUser() const {
+    if (!user_.has_value()) return;
+    if (setgroups(user_->groups.size(), user_->groups.data()) != 0 || setgid(user_->gid) != 0 ||
+        setuid(user_->uid) != 0) {
+      _exit(125);
+    }
+  }
+
   // Starts simcam serving `socket` ("simcam0") with `args` and waits until it listens.
   void StartCamera(std::vector<std::string> args, const std::string& socket = "simcam0") {
     std::vector<std::string> argv = {kBinDir + "/simcam", "--devices", devices_, "--socket", socket};
@@ -147,6 +158,7 @@ class ScanimageTest : public ::testing::Test {
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);
+      BecomeTheUser();
       std::vector<char*> v;
       for (std::string& a : argv) v.push_back(a.data());
       v.push_back(nullptr);
@@ -207,6 +219,7 @@ class ScanimageTest : public ::testing::Test {
       // own leaks are looked for in-process (sane_entry_test).
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 #endif
+      BecomeTheUser();
       std::vector<char*> v;
       for (std::string& a : argv) v.push_back(a.data());
       v.push_back(nullptr);
@@ -253,6 +266,13 @@ class ScanimageTest : public ::testing::Test {
   std::string devices_, config_, tmp_, registry_, library_path_;
   std::string tmpdir_;  // what scanimage gets as TMPDIR
   std::vector<pid_t> cameras_;
+  // Who the programs started from here run as (needs root); unset: the test's user.
+  struct User {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+  };
+  std::optional<User> user_;
   bool devices_from_config_ = false;
 };
 
@@ -600,6 +620,71 @@ TEST_F(ScanimageTest, TheSourcesDownloadAndAScanTakeTurns) {
   AbandonCamera();
   DeletePictureStore();
   unsetenv("TMPDIR");
+}
+
+TEST_F(ScanimageTest, TheDeviceFolderServesTheGroupAndNoOneElsePlantsACamera) {
+  if (geteuid() != 0) GTEST_SKIP() << "running programs as other users needs root (CI runs as root)";
+  // The folder exactly as the package's tmpfiles.d entry makes it.
+  std::istringstream entry(Slurp(SNAPSRC_TMPFILES_ENTRY).substr(Slurp(SNAPSRC_TMPFILES_ENTRY).find("\nd ") + 1));
+  std::string type, path, mode, owner, group;
+  entry >> type >> path >> mode >> owner >> group;
+  ASSERT_EQ(path, "/run/snapsrc");
+  const ::group* found = getgrnam(group.c_str());
+  if (found == nullptr) GTEST_SKIP() << "no group " << group << " on this machine (sane-utils makes it)";
+  const gid_t gid = found->gr_gid;
+  ASSERT_EQ(chown(devices_.c_str(), 0, gid), 0);
+  ASSERT_EQ(chmod(devices_.c_str(), static_cast<mode_t>(std::stoul(mode, nullptr, 8))), 0);
+  EXPECT_EQ(std::stoul(mode, nullptr, 8) & 0002, 0u) << "no world write";
+  // Everything else the programs read stays readable to other users.
+  for (const std::string& d : {dir_.path(), config_}) ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tmp_.c_str(), 01777), 0);
+
+  // A member of the group serves the camera: its socket is the group's alone.
+  constexpr uid_t kServer = 61001, kMember = 61002, kStranger = 61003;
+  user_ = User{kServer, gid, {gid}};
+  StartCamera({"--photo", "160x120"});
+  struct stat socket_stat;
+  ASSERT_EQ(stat((devices_ + "/simcam0").c_str(), &socket_stat), 0);
+  EXPECT_EQ(socket_stat.st_gid, gid);
+  EXPECT_EQ(socket_stat.st_mode & 0777, 0660u);
+
+  // Another member finds it and scans.
+  user_ = User{kMember, kMember, {gid}};
+  const ScanRun listed = Scanimage({"-L"});
+  EXPECT_NE(listed.out.find("device `snapsrc:simcam0' is a KX3300A Digital Camera"), std::string::npos)
+      << listed.out << listed.err;
+  const std::string out = dir_.File("out");
+  ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(out.c_str(), 01777), 0);
+  const ScanRun scanned = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", out + "/member.pnm"});
+  EXPECT_EQ(scanned.exit_code, 0) << scanned.err;
+  EXPECT_EQ(ReadPpm(out + "/member.pnm").width, 160);
+
+  // Someone outside the group is told why there is no camera, and cannot
+  // put one of their own there.
+  user_ = User{kStranger, kStranger, {}};
+  const ScanRun stranger = Scanimage({"-L"});
+  EXPECT_EQ(stranger.out.find("snapsrc:simcam0"), std::string::npos) << stranger.out;
+  EXPECT_NE(stranger.err.find("simcam0: permission denied"), std::string::npos) << stranger.err;
+  const ScanRun refused = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", out + "/stranger.pnm"});
+  EXPECT_NE(refused.exit_code, 0);
+  EXPECT_NE(refused.err.find("Access to resource has been denied"), std::string::npos) << refused.err;
+  const std::string plant_err = dir_.File("plant.err");
+  const pid_t plant = fork();
+  if (plant == 0) {
+    freopen(plant_err.c_str(), "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    BecomeTheUser();
+    execl((kBinDir + "/simcam").c_str(), "simcam", "--devices", devices_.c_str(), "--socket", "planted",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(plant, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(Slurp(plant_err).find("Permission denied"), std::string::npos) << Slurp(plant_err);
+  EXPECT_NE(access((devices_ + "/planted").c_str(), F_OK), 0);
+  user_.reset();
 }
 
 TEST_F(ScanimageTest, HelpShowsEveryOptionWithItsConstraint) {
