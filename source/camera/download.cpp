@@ -9,6 +9,7 @@
 #include "camera/picture_fetch.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
+#include "platform/directories.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void ForgetPictures() {
   picture_table.current_picture = 0;
 }
 
-enum class PictureResult { Skipped, Stored, Stop };
+enum class PictureResult { Skipped, Stored, Stop, StoreFull };
 
 // Steps 2 to 10 of one camera picture: its parameters into record `record`
 // and its data into the record's file. A picture is read once more from its
@@ -50,6 +51,14 @@ PictureResult DownloadOne(int index, int record, int* subst_counter) {
     // as much, so the download ends with what it has.
     const FetchResult fetched = FetchPictureData(record);
     if (fetched == FetchResult::NoBuffer) return PictureResult::Stop;
+    // A file the store could not take whole (a full disk) is no picture, and
+    // the ones after it would not fit either: nothing half-written stays
+    // under a picture's name.
+    if (fetched == FetchResult::NotWritten) {
+      char path[kStorePathSize + 16];
+      if (StorePicturePath(record, path, sizeof path)) RemoveFile(path);
+      return PictureResult::StoreFull;
+    }
     if (fetched == FetchResult::Incomplete) {
       if (again()) continue;
       return PictureResult::Skipped;
@@ -69,6 +78,7 @@ enum class LoopEnd {
   kCameraLost,  // the camera stopped answering before its last picture
   kStopped,     // told to stop between pictures
   kStoreLost,  // the store went away during a pump
+  kStoreFull,  // the store could not take the next picture
 };
 
 // The camera's pictures into the store; the number stored and counted.
@@ -100,6 +110,10 @@ int DownloadAll(DownloadPump pump, const DownloadGoOn& go_on, LoopEnd* end) {
     }
     if (result == PictureResult::Skipped) continue;
     if (result == PictureResult::Stop) break;
+    if (result == PictureResult::StoreFull) {
+      *end = LoopEnd::kStoreFull;
+      break;
+    }
     // The file is written, but a camera that can no longer deliver may have
     // sent anything: the picture is not counted.
     if (QueryCameraProperty(CAMPROP_ALIVE) == 0) {
@@ -159,12 +173,13 @@ bool DownloadPictures(DownloadPump pump, DownloadOutcome* outcome, const Downloa
   // stay as they were.
   if (downloaded == 0) {
     AbandonCamera();
-    outcome->failure = DownloadFailure::NoPictures;
+    outcome->failure = end == LoopEnd::kStoreFull ? DownloadFailure::NoStore : DownloadFailure::NoPictures;
     return false;
   }
   CountDownloaded(downloaded);
   FinishWithCamera();
   outcome->arrived = picture_table.item_count;
   outcome->camera_lost = end == LoopEnd::kCameraLost;
+  outcome->store_full = end == LoopEnd::kStoreFull;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QImage>
+#include <filesystem>
 #include <iostream>
 
 #include "avi_probe.h"
@@ -17,6 +18,7 @@
 #include "export_fixture.h"
 #include "resources/language_state.h"
 #include "resources/strings.h"
+#include "support/scoped_tmpfs.h"
 #include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 #include "ui/ui_services.h"
@@ -336,6 +338,49 @@ TEST_F(SaveCommandTest, AFolderInTheWayIsReportedNotReplaced) {
   RunSave();
   EXPECT_TRUE(IsJpeg(ReadBytes(Out("photo002.jpg"))));
   EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(1, 1, Out("photo001.jpg"), "Is a directory")});
+}
+
+TEST_F(SaveCommandTest, AFullDiskKeepsWhatWasSavedAndNamesTheCause) {
+  // Each disk takes the first file whole and not the second.
+  const struct {
+    const char* what;
+    std::vector<StoredPicture> pictures;
+    const char* answer;
+    std::size_t disk_bytes;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"photos as BMP", {{P, 320, 240, true}, {P, 320, 240, true, 1}}, "photo.bmp;bmp", 300 << 10, "photo001.bmp",
+       "photo002.bmp"},
+      {"clips", {{S, 160, 120, true}, {F, 160, 120, true}, {F, 160, 120, true}, {F, 160, 120, true},
+                 {S, 160, 120, true, 1}, {F, 160, 120, true, 1}, {F, 160, 120, true, 1}, {F, 160, 120, true, 1}},
+       "photo.jpg", 160 << 10, "video001.avi", "video002.avi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScopedTmpfs disk(dir_.File("disk-" + std::to_string(&c - cases)), c.disk_bytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    WriteTextFile(File("boxes.log"), "");
+    Store(c.pictures);
+    AnswerSaveAs(disk.path() + "/" + c.answer);
+    RunSave();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    // The file that fitted stays whole; nothing of the one that did not.
+    EXPECT_EQ(names, std::vector<std::string>{c.first});
+    const std::string first = disk.path() + "/" + c.first;
+    if (std::string(c.first).ends_with(".bmp")) {
+      EXPECT_FALSE(QImage(QString::fromStdString(first), "BMP").isNull());
+    } else {
+      AviProbe probe;
+      ASSERT_TRUE(ProbeAvi(first, &probe));
+      EXPECT_EQ(probe.frames, 4);
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(1, 1, disk.path() + "/" + c.second,
+                                                           "No space left on device")});
+  }
 }
 
 TEST_F(SaveCommandTest, AgreedReplacementSwapsInTheCompleteFile) {
