@@ -15,6 +15,7 @@
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "platform/device_bus.h"
+#include "platform/directories.h"
 #include "platform/memory.h"
 #include "sane/scan_log.h"
 
@@ -166,7 +167,12 @@ ItemFetch Store(int index) {
       continue;
     }
     if (result == FetchResult::NotWritten) {
-      ScanLog("the camera's picture %d could not be written to the picture store", index + 1);
+      // Nothing half-written stays under the picture's name.
+      char path[kStorePathSize + 16];
+      if (StorePicturePath(index, path, sizeof path)) RemoveFile(path);
+      ScanLog("the camera's picture %d could not be written to the picture store in %s (its disk is full, or the "
+              "folder is gone)",
+              index + 1, picture_store.store_dir);
       slot = Slot::Failed;
       return ItemFetch::Failed;
     }
