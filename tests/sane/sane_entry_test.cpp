@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,11 @@
 #include "sane/scan_frame.h"
 #include "sane/scan_options.h"
 #include "support/sane_entry_points.h"
+#include "support/scoped_tmpfs.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int EntriesIn(const std::string& dir) {
   int n = 0;
@@ -405,6 +409,31 @@ TEST_F(SaneEntryTest, AFeederBatchSurvivesAFaultAtAnyRequest) {
     }
   }
   std::printf("[ sweep    ] %d requests in a feeder batch; %d points\n", total, points);
+}
+
+TEST_F(SaneEntryTest, AFullStoreFailsThePictureThatDidNotFitAndKeepsTheOthers) {
+  // Room for one 320 x 240 picture's file (76928 bytes) and not two.
+  const ScopedTmpfs disk(dir_.File("disk"), 120 << 10);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  setenv("TMPDIR", disk.path().c_str(), 1);
+  Serve(Camera({MakePhoto(320, 240, 3), MakePhoto(320, 240, 4), MakePhoto(88, 72, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  std::vector<int> got;
+  for (int i = 0; i < 4; ++i) got.push_back(Scan(h));
+  // The small third picture still fits where the second did not.
+  EXPECT_EQ(got, (std::vector<int>{320, kIoError, 88, kNoDocs}));
+  std::string store;
+  for (const auto& entry : fs::directory_iterator(disk.path())) store = entry.path().string();
+  ASSERT_FALSE(store.empty());
+  EXPECT_FALSE(fs::exists(store + "/0001.bar")) << "half a picture under its name";
+  // What arrived stays deliverable.
+  ASSERT_EQ(SetSource(h, "Flatbed"), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), 320);
+  sane_snapsrc_close(h);
+  EXPECT_TRUE(fs::is_empty(disk.path()));
+  setenv("TMPDIR", tmp_.c_str(), 1);
 }
 
 TEST_F(SaneEntryTest, APictureOfASizeTheDecodingDoesNotTakeIsPassedOver) {
