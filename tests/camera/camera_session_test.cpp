@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -202,6 +203,37 @@ TEST_F(CameraSessionTest, AHolderThatDiesReleasesTheCamera) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(OpenCamera(&failure));
   AbandonCamera();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraSessionTest, SomethingElseUnderTheLocksNameNeitherHangsNorBlocksTheCamera) {
+  // Whoever may write the device folder could put a pipe or a link there.
+  const struct {
+    const char* what;
+    int (*make)(const std::string& path, const std::string& elsewhere);
+  } cases[] = {
+      {"a pipe", [](const std::string& path, const std::string&) { return mkfifo(path.c_str(), 0664); }},
+      {"a link", [](const std::string& path, const std::string& elsewhere) {
+         return symlink(elsewhere.c_str(), path.c_str());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAll();
+    servers_.clear();
+    const std::string name = std::string("cam-") + std::to_string(&c - cases);
+    Serve(TwoPhotos(), name);
+    const std::string elsewhere = File("elsewhere-" + name);
+    WriteTextFile(elsewhere, "not a lock");
+    ASSERT_EQ(c.make(devices_ + "/" + name + ".lock", elsewhere), 0);
+    OpenFailure failure = OpenFailure::None;
+    EXPECT_TRUE(OpenCamera(&failure));
+    AbandonCamera();
+    EXPECT_EQ(ReadTextFile(elsewhere), "not a lock");
+  }
 }
 
 }  // namespace

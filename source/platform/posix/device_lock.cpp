@@ -29,9 +29,17 @@ int OpenLockFile(const std::string& path) {
   // Read-only is enough for flock, and an existing file another user made
   // (mode 0664 in the group's folder) opens without O_CREAT, which the
   // kernel's protection of sticky folders would refuse.
+  // Not following a link, and not waiting on a pipe someone put there under
+  // that name: only a plain file is a lock.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 || errno != ENOENT) return fd;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0) {
+      struct stat st;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+      close(fd);
+      return -1;
+    }
+    if (errno != ENOENT) return -1;
     fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664);
     if (fd >= 0) {
       fchmod(fd, 0664);  // whatever the umask, the group's other users must open it too
