@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
+    // In one write: a reader that stops at the first line it wants (grep -q)
+    // must not leave the rest to meet a closed pipe.
+    static char whole[1 << 16];
+    std::setvbuf(stdout, whole, _IOFBF, sizeof whole);
     std::fputs(SimCamUsage().c_str(), stdout);
     return 0;
   }
