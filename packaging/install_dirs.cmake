@@ -27,6 +27,7 @@ set(SNAPSRC_SANE_CONFIG_DIR /etc/sane.d CACHE PATH "SANE configuration folder")
 # systemd and udev read these under /usr/local as well as under /usr.
 set(SNAPSRC_USER_UNIT_DIR lib/systemd/user CACHE STRING "systemd user units, relative to the prefix")
 set(SNAPSRC_TMPFILES_DIR lib/tmpfiles.d CACHE STRING "tmpfiles.d entries, relative to the prefix")
+set(SNAPSRC_SYSUSERS_DIR lib/sysusers.d CACHE STRING "sysusers.d entries, relative to the prefix")
 set(SNAPSRC_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING "udev rules, relative to the prefix")
 # The monitor's system-wide plugwatch.ini, for when there is none beside it.
 set(SNAPSRC_SYSCONF_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/snapsrc)

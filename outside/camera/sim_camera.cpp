@@ -50,6 +50,7 @@ bool SimCamera::OpenHandle(uint32_t* handle) {
   ++stats_.handle_queries;
   if (config_.refuse_handle || stats_.gone) return false;
   *handle = 0x00C0FFEE;
+  session_requests_ = 0;
   return true;
 }
 
@@ -57,6 +58,22 @@ SimReply SimCamera::HandleProperty(const CameraPropertyRequest& request) {
   SimReply reply;
   reply.buffer = request;
   stats_.requests.push_back(request.id);
+  ++session_requests_;
+  if (config_.gone_at > 0 && session_requests_ == config_.gone_at) {
+    stats_.gone = true;
+    reply.result = CAMWIRE_FAILED;
+    reply.close_after = true;
+    reply.unanswered = true;
+    return reply;
+  }
+  if (config_.mute_at > 0 && session_requests_ >= config_.mute_at) {
+    reply.muted = true;
+    return reply;
+  }
+  if (config_.fail_at > 0 && session_requests_ == config_.fail_at) {
+    reply.result = CAMWIRE_FAILED;
+    return reply;
+  }
   const bool well_formed = std::memcmp(request.set, CAMERA_PROPSET, sizeof request.set) == 0 &&
                            ExpectedFlags(request.id) != 0 && request.flags == ExpectedFlags(request.id);
   const bool failing = std::find(config_.failing_requests.begin(), config_.failing_requests.end(),

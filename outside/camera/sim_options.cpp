@@ -182,6 +182,9 @@ Applied ApplyMisbehaviour(SimCamConfig& c, std::string_view key, std::string_vie
     } else {
       return Applied::kBadValue;
     }
+  } else if (key == "fail-at" || key == "gone-at" || key == "mute-at") {
+    if (!ParseInt(value, 0, 1000000, &n)) return Applied::kBadValue;
+    (key == "fail-at" ? c.fail_at : key == "gone-at" ? c.gone_at : c.mute_at) = static_cast<int>(n);
   } else if (key == "fail") {
     std::vector<std::string_view> ids = Words(value);
     if (ids.empty()) return Applied::kBadValue;
@@ -405,6 +408,12 @@ Misbehaviour:
                          buffer (default: varies per picture)
   --fail ID[,ID...]      the driver fails these property requests (e.g. 200 block
                          read, 301 register read)
+  --fail-at N            the Nth property request of a session (counted from the
+                         handle query) fails
+  --gone-at N            at the Nth property request of a session the camera is
+                         unplugged: no reply, the socket closes and disappears
+  --mute-at N            at the Nth property request of a session the camera stops
+                         answering (the source gives up after 10 s)
 
 Scenario file (--scenario FILE): the same settings, one per line as
 "key = value" or "key value", '#' starts a comment. Example:

@@ -45,6 +45,14 @@ bool SendReply(int fd, uint32_t kind, uint32_t result, const void* body, std::si
          (extra_size == 0 || WriteAll(fd, extra, extra_size));
 }
 
+// The holder closed its end, though its thread has not yet read the end of
+// the stream: a program that closes the camera and at once opens it again
+// must find it free.
+bool HungUp(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 }  // namespace
 
 SimCamServer::SimCamServer(SimCamConfig config) : camera_(std::move(config)) {}
@@ -103,6 +111,16 @@ bool SimCamServer::Start(const std::string& socket_path, std::string* error, int
   listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_fd_ < 0) return fail("socket");
   if (bind(listen_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return fail(socket_path);
+  // The camera is for the users of the device folder's group (the system's
+  // folder is root's and that group's): the socket takes the folder's group,
+  // as a set-group-ID folder gives it anyway, and is open to that group only.
+  const std::size_t slash = socket_path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : socket_path.substr(0, slash);
+  struct stat folder_stat;
+  if (stat(folder.c_str(), &folder_stat) == 0 && folder_stat.st_gid != getegid()) {
+    (void)!chown(socket_path.c_str(), static_cast<uid_t>(-1), folder_stat.st_gid);
+  }
+  if (chmod(socket_path.c_str(), 0660) != 0) return fail(socket_path);
   if (listen(listen_fd_, 8) != 0) return fail("listen");
   if (tcp_port >= 0) {
     sockaddr_in loopback{};
@@ -215,25 +233,48 @@ void SimCamServer::Serve(int fd) {
       if (!SendReply(fd, CAMWIRE_NAME_QUERY, CAMWIRE_OK, name.data(), name.size())) break;
     } else if (header.kind == CAMWIRE_HANDLE_QUERY && header.length == 0) {
       uint32_t handle = 0;
-      bool ok;
+      uint32_t result = CAMWIRE_BUSY;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        ok = camera_.OpenHandle(&handle);
+        // Two sessions would drive the same two registers in turn and read
+        // each other's results: the second is refused before the camera
+        // hears of it.
+        if (holder_fd_ >= 0 && holder_fd_ != fd && HungUp(holder_fd_)) holder_fd_ = -1;
+        if (holder_fd_ < 0 || holder_fd_ == fd) {
+          result = camera_.OpenHandle(&handle) ? CAMWIRE_OK : CAMWIRE_FAILED;
+          if (result == CAMWIRE_OK) holder_fd_ = fd;
+        }
       }
-      if (!SendReply(fd, CAMWIRE_HANDLE_QUERY, ok ? CAMWIRE_OK : CAMWIRE_FAILED, &handle, sizeof handle)) break;
+      if (!SendReply(fd, CAMWIRE_HANDLE_QUERY, result, &handle, sizeof handle)) break;
     } else if (header.kind == CAMWIRE_PROPERTY && header.length == sizeof(CameraPropertyRequest)) {
       CameraPropertyRequest request;
       if (!ReadAll(fd, &request, sizeof request)) break;
       SimReply reply;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (trace_ != nullptr) {
-          const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
-          for (std::size_t i = 0; i < sizeof request; ++i) std::fprintf(trace_, "%02x", bytes[i]);
-          std::fputc('\n', trace_);
-          std::fflush(trace_);
+        if (holder_fd_ < 0 || holder_fd_ == fd) {
+          if (trace_ != nullptr) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+            for (std::size_t i = 0; i < sizeof request; ++i) std::fprintf(trace_, "%02x", bytes[i]);
+            std::fputc('\n', trace_);
+            std::fflush(trace_);
+          }
+          reply = camera_.HandleProperty(request);
+        } else {
+          reply.result = CAMWIRE_FAILED;
+          reply.buffer = request;
         }
-        reply = camera_.HandleProperty(request);
+      }
+      if (reply.muted) {
+        // Hung: whatever comes is swallowed until the other end gives up.
+        char sink[256];
+        while (recv(fd, sink, sizeof sink, 0) > 0) {
+        }
+        break;
+      }
+      if (reply.unanswered) {
+        unlink(path_.c_str());
+        break;
       }
       if (!SendReply(fd, CAMWIRE_PROPERTY, reply.result, &reply.buffer, sizeof reply.buffer, reply.data.data(),
                      reply.data.size())) {
@@ -247,6 +288,10 @@ void SimCamServer::Serve(int fd) {
     } else {
       break;
     }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (holder_fd_ == fd) holder_fd_ = -1;
   }
   shutdown(fd, SHUT_RDWR);
 }

@@ -59,6 +59,13 @@ struct SimCamConfig {
   int frame_offset = -1;            // start marker's offset in the transfer buffer; -1 varies per picture
   uint32_t seed = 1;                // varies the offsets
   std::vector<uint32_t> failing_requests;  // property ids the driver fails
+  // Counted from 1 over the property requests of a session (since the handle
+  // was given): request `fail_at` fails; at request `gone_at` the camera is
+  // unplugged and that request is never answered. 0: never.
+  int fail_at = 0;
+  int gone_at = 0;
+  // At request `mute_at` the camera stops answering, its connection open. 0: never.
+  int mute_at = 0;
   std::vector<SimPicture> pictures;
 };
 
@@ -81,6 +88,8 @@ struct SimReply {
   CameraPropertyRequest buffer{};
   std::vector<uint8_t> data;  // follows the reply: a block read's bytes
   bool close_after = false;   // the camera went away: the socket closes after this reply
+  bool unanswered = false;    // the camera went away before answering: no reply at all
+  bool muted = false;         // the camera hangs: no reply, the connection stays until the source closes it
 };
 
 // The camera and its driver, without the socket. Not thread-safe; the server
@@ -123,12 +132,14 @@ class SimCamera {
   uint32_t block_length_ = 0;
   uint32_t next_token_ = 0x5C000001;
   uint32_t outstanding_token_ = 0;
+  int session_requests_ = 0;  // property requests since the handle was given
   // Every raw frame is rendered once, on its first read, and kept: the camera
   // answers a second download (or a second read) without rendering again.
   std::vector<std::vector<uint8_t>> raw_frames_;
 };
 
-// Serves a SimCamera on a Unix socket, one thread per connection.
+// Serves a SimCamera on a Unix socket, one thread per connection, one session
+// at a time: whoever got the handle holds the camera until it disconnects.
 class SimCamServer {
  public:
   explicit SimCamServer(SimCamConfig config);
@@ -173,6 +184,10 @@ class SimCamServer {
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Connection> connections_;
+  // The connection that holds the camera (got its handle), until it closes;
+  // -1 when none does. Another connection's handle query is answered
+  // CAMWIRE_BUSY and its property requests fail without reaching the camera.
+  int holder_fd_ = -1;
 };
 
 // Sizes the camera accepts.

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
+    // In one write: a reader that stops at the first line it wants (grep -q)
+    // must not leave the rest to meet a closed pipe.
+    static char whole[1 << 16];
+    std::setvbuf(stdout, whole, _IOFBF, sizeof whole);
     std::fputs(SimCamUsage().c_str(), stdout);
     return 0;
   }
@@ -74,13 +78,15 @@ int main(int argc, char** argv) {
   if (!server.Start(path, &error, tcp_port)) {
     const int why = errno;
     std::fprintf(stderr, "simcam: cannot listen: %s\n", error.c_str());
-    if (why == EADDRINUSE && error.compare(0, path.size(), path) == 0)
+    if (why == EADDRINUSE && error.compare(0, path.size(), path) == 0) {
       std::fprintf(stderr, "simcam: another camera serves %s; give this one another name with --socket NAME\n",
                    path.c_str());
-    else if (why == EADDRINUSE)
+    } else if (why == EADDRINUSE) {
       std::fprintf(stderr, "simcam: the port is taken; choose another with --tcp PORT\n");
-    else
+    } else {
       std::fprintf(stderr, "simcam: choose a device directory you may write with --devices DIR or SNAPSRC_DEVICES\n");
+      std::fprintf(stderr, "simcam: (only root and the members of the system folder's group serve cameras in it)\n");
+    }
     return 1;
   }
   std::printf("simcam: \"%s\" with %zu picture%s listening on %s\n", name.c_str(), picture_total,

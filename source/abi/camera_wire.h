@@ -7,7 +7,9 @@
 // (magic, kind, result, length; little-endian 32-bit words) followed by
 // `length` bytes:
 //   name query    kind 1, length 0       reply: the friendly name, UTF-8, no terminator
-//   handle query  kind 2, length 0       reply: result, 4 bytes holding the device handle
+//   handle query  kind 2, length 0       reply: result, 4 bytes holding the device handle;
+//                                        the connection that got it holds the camera
+//                                        until it closes (CAMWIRE_BUSY for the others)
 //   property      kind 3, length 40      reply: result, the 40-byte buffer as the
 //                                        driver left it, then the data of a block read
 // A result of 0 means the request succeeded. After a successful block read
@@ -110,6 +112,9 @@ constexpr uint32_t CAMWIRE_PROPERTY = 3;
 
 constexpr uint32_t CAMWIRE_OK = 0;
 constexpr uint32_t CAMWIRE_FAILED = 1;
+// A handle query while another session holds the camera: one session at a
+// time, so no request of a second one reaches the camera.
+constexpr uint32_t CAMWIRE_BUSY = 2;
 
 // Limits a reader enforces before it believes a length.
 constexpr uint32_t CAMWIRE_MAX_NAME_BYTES = 255;

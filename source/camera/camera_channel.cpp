@@ -5,6 +5,7 @@
 
 #include "camera/camera_driver.h"
 #include "platform/clock.h"
+#include "platform/debug_log.h"
 #include "platform/host_version.h"
 
 CameraChannelState camera_channel;
@@ -28,27 +29,56 @@ void ResetCameraChannel() {
   camera_channel.block_held = false;
   camera_channel.block_token = 0;
   camera_channel.broken = false;
+  camera_channel.device.clear();
+  camera_channel.lock.reset();
+  camera_channel.busy = false;
+  camera_channel.denied = false;
+}
+
+std::string CameraDriver::LockKey() {
+  return "camera-" + std::string(camera_channel.friendly_name, strnlen(camera_channel.friendly_name, kFriendlyNameSize));
 }
 
 void InstallCameraDriver(CameraDriver* driver) { installed_driver = driver; }
 
 bool FindCamera(const char* name) {
   ReleaseCamera();
+  camera_channel.busy = false;
+  camera_channel.denied = false;
   CameraDriver& driver = installed_driver != nullptr ? *installed_driver : ChooseCameraDriver();
   if (!driver.Find(name == nullptr ? "" : name)) return false;
   camera_channel.driver = &driver;
   return true;
 }
 
-bool OpenCameraHandle() { return camera_channel.driver != nullptr && camera_channel.driver->OpenHandle(); }
+bool OpenCameraHandle() {
+  if (camera_channel.driver == nullptr) return false;
+  // The lock comes first: a second session must not send the camera anything.
+  if (!camera_channel.lock) {
+    std::unique_ptr<DeviceLock> lock;
+    if (LockDevice(camera_channel.driver->LockKey(), &lock) == DeviceLockResult::Busy) {
+      DebugLog("%s is in use by another program (a scan or a download); one session at a time",
+               camera_channel.driver->LockKey().c_str());
+      camera_channel.busy = true;
+      return false;
+    }
+    camera_channel.lock = std::move(lock);
+  }
+  return camera_channel.driver->OpenHandle();
+}
 
 void ReleaseCamera() {
   if (camera_channel.driver != nullptr) camera_channel.driver->Release();
   camera_channel.driver = nullptr;
+  camera_channel.lock.reset();
 }
 
+bool CameraConnectionLost() { return camera_channel.driver == nullptr || camera_channel.broken; }
+
 bool SendCameraRequest(CameraPropertyRequest& request) {
-  return camera_channel.driver != nullptr && camera_channel.driver->Send(request);
+  const bool ok = camera_channel.driver != nullptr && camera_channel.driver->Send(request);
+  if (!ok) ++camera_channel.failed_requests;
+  return ok;
 }
 
 uint8_t QueryCameraProperty(uint32_t id) {
@@ -117,7 +147,14 @@ std::size_t ReadCameraBlock(uint8_t* destination, std::size_t length) {
     PrepareCameraRequest(release, CAMPROP_BLOCK_FREE, KSPROPERTY_TYPE_SET);
     release.payload[1] = HostVersion();
     release.payload[3] = token;
-    SendCameraRequest(release);
+    // A driver keeps a buffer that was not handed back and lends no other:
+    // one failed release would fail every later picture.
+    if (!SendCameraRequest(release) && !CameraConnectionLost()) {
+      PrepareCameraRequest(release, CAMPROP_BLOCK_FREE, KSPROPERTY_TYPE_SET);
+      release.payload[1] = HostVersion();
+      release.payload[3] = token;
+      SendCameraRequest(release);
+    }
     // The release may have found the connection gone and let the driver go.
     if (camera_channel.driver != nullptr) camera_channel.driver->ForgetBlock();
   }

@@ -14,6 +14,7 @@
 
 #include "abi/camera_wire.h"
 #include "platform/device_bus.h"
+#include "platform/device_lock.h"
 
 constexpr std::size_t kFriendlyNameSize = 80;
 
@@ -37,6 +38,19 @@ struct CameraChannelState {
   // Set when the stream lost its framing or the driver went away; every later
   // request fails at once instead of waiting on a dead socket.
   bool broken = false;
+  // The bus's name of the device found (the wire's camera).
+  std::string device;
+  // The camera held for this session, from OpenCameraHandle to ReleaseCamera.
+  std::unique_ptr<DeviceLock> lock;
+  // Why the last search or open failed, when it was not simply no camera:
+  // another session holds the camera; a device this user may not reach.
+  bool busy = false;
+  bool denied = false;
+  // Requests the driver failed since load. The camera's protocol reports no
+  // failure upward, yet a failed select leaves the camera on the picture
+  // before and a failed parameter read answers another parameter: whoever
+  // must not take one picture for another compares this before and after.
+  uint32_t failed_requests = 0;
 };
 
 extern CameraChannelState camera_channel;
@@ -46,6 +60,8 @@ void ResetCameraChannel();
 // a device matches when its friendly name begins with it, without regard to
 // letter case. The first matching device in the driver's order wins.
 bool FindCamera(const char* name);
+// Takes the camera's lock, then the driver's handle: false, with `busy` set,
+// when another session holds the camera.
 bool OpenCameraHandle();
 void ReleaseCamera();
 
@@ -62,6 +78,10 @@ void WriteCameraRegister(uint8_t reg, uint8_t value);
 // Fills `destination` with up to `length` bytes of the selected picture's data;
 // returns the bytes copied (the rest of the destination is left as it was).
 std::size_t ReadCameraBlock(uint8_t* destination, std::size_t length);
+
+// The connection broke (the driver went away or stopped answering): every
+// later request fails at once, so nothing more can come of this session.
+bool CameraConnectionLost();
 
 // One property request on the open connection: the buffer goes out and, when
 // the driver answers success, comes back with its reply. False when the

@@ -97,8 +97,19 @@ int CountCameraPictures(uint16_t* photos, uint16_t* clips) {
   uint16_t p = 0;
   uint16_t c = 0;
   for (int i = 0; i < n; ++i) {
-    SelectPicture(i);
-    const uint8_t kind = ReadPictureParameter(CAMPARAM_KIND);
+    // A request failing here could give this picture the kind of the one
+    // before (a select that did not happen): asked once more, then left as
+    // no kind at all, which is no item.
+    uint8_t kind = kPictureKindUnknown;
+    for (int attempt = 0; attempt < 2 && !CameraConnectionLost(); ++attempt) {
+      const uint32_t failed_before = camera_channel.failed_requests;
+      SelectPicture(i);
+      const uint8_t read = ReadPictureParameter(CAMPARAM_KIND);
+      if (camera_channel.failed_requests == failed_before) {
+        kind = read;
+        break;
+      }
+    }
     camera_state.picture_kinds[i] = kind;
     if (kind == kPicturePhoto) ++p;
     if (kind == kPictureClipStart) ++c;
@@ -130,7 +141,7 @@ bool OpenCamera(OpenFailure* failure) {
     return false;
   }
   if (!OpenCameraHandle()) {
-    *failure = OpenFailure::NoHandle;
+    *failure = camera_channel.busy ? OpenFailure::Busy : OpenFailure::NoHandle;
     ReleaseCamera();
     return false;
   }

@@ -9,6 +9,10 @@
 // SelectPicture takes one byte: the camera cannot name a picture beyond it.
 constexpr int kCameraIndexLimit = 256;
 
+// The kind counted for a picture whose kind could not be read: neither photo
+// nor clip, so no item.
+constexpr uint8_t kPictureKindUnknown = 0xFF;
+
 struct CameraState {
   uint8_t camera_status = 0;  // 0: a camera without status support
   int camera_model = 0;       // camera_status & 0x1F: the settings key and the decoder's model
@@ -48,6 +52,7 @@ enum class OpenFailure {
   NotFound,    // no device of the configured name, or it says no usable camera
   NoHandle,    // the driver gave no handle
   NoPictures,  // the camera holds nothing
+  Busy,        // another session (this process or another) holds the camera
 };
 
 // Finds, checks and counts the camera. On true the connection stays open for

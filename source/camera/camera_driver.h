@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "abi/camera_wire.h"
 
@@ -30,6 +31,10 @@ class CameraDriver {
   virtual const uint8_t* BlockData(const CameraPropertyRequest& reply, std::size_t* available) = 0;
   // The block's buffer has been handed back to the driver.
   virtual void ForgetBlock() = 0;
+  // What the bound device's lock is keyed by (device_lock.h): the same
+  // camera gives the same key in every process. A driver that knows nothing
+  // better keys it by the device's friendly name.
+  virtual std::string LockKey();
 };
 
 // The driver serving the camera wire on the device bus's streams.

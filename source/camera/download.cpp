@@ -9,6 +9,7 @@
 #include "camera/picture_fetch.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
+#include "platform/directories.h"
 
 namespace {
 
@@ -23,25 +24,52 @@ void ForgetPictures() {
   picture_table.current_picture = 0;
 }
 
-enum class PictureResult { Skipped, Stored, Stop };
+enum class PictureResult { Skipped, Stored, Stop, StoreFull };
 
 // Steps 2 to 10 of one camera picture: its parameters into record `record`
-// and its data into the record's file.
+// and its data into the record's file. A picture is read once more from its
+// select when the driver failed a request of its select or parameters (a
+// select that failed leaves the camera on the picture before, whose data would
+// be stored under this one's number; a failed parameter read answers another
+// parameter), or delivered less than its data. Failing twice, it is passed
+// over like a size the store does not take.
 PictureResult DownloadOne(int index, int record, int* subst_counter) {
-  SelectPicture(index);
-  // Neither a record nor a file: the next accepted picture takes the number.
-  if (!ReadPictureRecord(record)) return PictureResult::Skipped;
-  PictureRecord& r = picture_table.records[record];
+  for (int attempt = 0;; ++attempt) {
+    const uint32_t failed_before = camera_channel.failed_requests;
+    auto clean = [&] { return camera_channel.failed_requests == failed_before; };
+    auto again = [&] { return attempt == 0 && !CameraConnectionLost(); };
+    SelectPicture(index);
+    // Neither a record nor a file: the next accepted picture takes the number.
+    const bool accepted = ReadPictureRecord(record);
+    if (!clean()) {
+      if (again()) continue;
+      return PictureResult::Skipped;
+    }
+    if (!accepted) return PictureResult::Skipped;
 
-  if (SubstitutionRuleOn()) {
-    *subst_counter += SubstitutionSizeCode(r.width, r.height);
-    r.use_next = TakesNextPictureData(r.kind, *subst_counter) ? 1 : 0;
+    // Without a buffer the picture cannot be read; the ones after it would need
+    // as much, so the download ends with what it has.
+    const FetchResult fetched = FetchPictureData(record);
+    if (fetched == FetchResult::NoBuffer) return PictureResult::Stop;
+    // A file the store could not take whole (a full disk) is no picture, and
+    // the ones after it would not fit either: nothing half-written stays
+    // under a picture's name.
+    if (fetched == FetchResult::NotWritten) {
+      char path[kStorePathSize + 16];
+      if (StorePicturePath(record, path, sizeof path)) RemoveFile(path);
+      return PictureResult::StoreFull;
+    }
+    if (fetched == FetchResult::Incomplete) {
+      if (again()) continue;
+      return PictureResult::Skipped;
+    }
+    PictureRecord& r = picture_table.records[record];
+    if (SubstitutionRuleOn()) {
+      *subst_counter += SubstitutionSizeCode(r.width, r.height);
+      r.use_next = TakesNextPictureData(r.kind, *subst_counter) ? 1 : 0;
+    }
+    return PictureResult::Stored;
   }
-
-  // Without a buffer the picture cannot be read; the ones after it would need
-  // as much, so the download ends with what it has.
-  if (FetchPictureData(record) == FetchResult::NoBuffer) return PictureResult::Stop;
-  return PictureResult::Stored;
 }
 
 // How the loop over the camera's pictures came to its end.
@@ -50,6 +78,7 @@ enum class LoopEnd {
   kCameraLost,  // the camera stopped answering before its last picture
   kStopped,     // told to stop between pictures
   kStoreLost,  // the store went away during a pump
+  kStoreFull,  // the store could not take the next picture
 };
 
 // The camera's pictures into the store; the number stored and counted.
@@ -72,8 +101,19 @@ int DownloadAll(DownloadPump pump, const DownloadGoOn& go_on, LoopEnd* end) {
       break;
     }
     const PictureResult result = DownloadOne(index, downloaded, &subst_counter);
+    // A camera unplugged between pictures answers every later parameter with
+    // nothing, which looks like a size the store skips: without this the
+    // download would end as if it were whole.
+    if (CameraConnectionLost()) {
+      *end = LoopEnd::kCameraLost;
+      break;
+    }
     if (result == PictureResult::Skipped) continue;
     if (result == PictureResult::Stop) break;
+    if (result == PictureResult::StoreFull) {
+      *end = LoopEnd::kStoreFull;
+      break;
+    }
     // The file is written, but a camera that can no longer deliver may have
     // sent anything: the picture is not counted.
     if (QueryCameraProperty(CAMPROP_ALIVE) == 0) {
@@ -133,12 +173,13 @@ bool DownloadPictures(DownloadPump pump, DownloadOutcome* outcome, const Downloa
   // stay as they were.
   if (downloaded == 0) {
     AbandonCamera();
-    outcome->failure = DownloadFailure::NoPictures;
+    outcome->failure = end == LoopEnd::kStoreFull ? DownloadFailure::NoStore : DownloadFailure::NoPictures;
     return false;
   }
   CountDownloaded(downloaded);
   FinishWithCamera();
   outcome->arrived = picture_table.item_count;
   outcome->camera_lost = end == LoopEnd::kCameraLost;
+  outcome->store_full = end == LoopEnd::kStoreFull;
   return true;
 }

@@ -17,7 +17,8 @@ using DownloadGoOn = std::function<bool()>;
 enum class DownloadFailure {
   None,
   NoPictures,  // nothing counted: the counts stay as they were
-  NoStore,     // no raw picture store to write into: nothing was read or written
+  NoStore,     // no raw picture store to write into, or not even the first picture
+               // fitted in it: nothing is kept
   Busy,        // a download was already running (entered again from its pump)
   Stopped,     // told to stop between pictures: the table is empty
 };
@@ -29,6 +30,10 @@ struct DownloadOutcome {
   // The camera stopped answering before its last picture: what arrived until
   // then is kept, but the camera held more.
   bool camera_lost = false;
+  // The store could not take the next picture (its disk is full): what
+  // arrived until then is kept, and the picture that did not fit is gone
+  // from the store.
+  bool store_full = false;
 };
 
 // Needs the connection OpenCamera left open and camera_picture_count >= 1;

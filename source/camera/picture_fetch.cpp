@@ -49,14 +49,15 @@ FetchResult FetchPictureData(int record) {
   auto* data = static_cast<unsigned char*>(LockBlock(block));
   // What the camera does not deliver stays zero (the block comes zero-filled),
   // so a short read never puts stale memory into a file.
-  ReadCameraBlock(data, transfer);
+  const std::size_t delivered = ReadCameraBlock(data, transfer);
   const BarHeader header{static_cast<uint8_t>(r.param11_flag), static_cast<uint8_t>(r.param20),
                          static_cast<uint8_t>(r.mode), r.width, r.height};
   const bool stored = StorePicture(record, data, transfer, header);
   UnlockBlock(block);
   FreeBlock(block);
   r.buffer = nullptr;
-  return stored ? FetchResult::Stored : FetchResult::NotWritten;
+  if (!stored) return FetchResult::NotWritten;
+  return delivered < transfer ? FetchResult::Incomplete : FetchResult::Stored;
 }
 
 void FinishWithCamera() {

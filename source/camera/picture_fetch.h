@@ -25,6 +25,8 @@ enum class FetchResult {
   Stored,      // the picture's file is in the store
   NoBuffer,    // no transfer buffer could be had: nothing was read
   NotWritten,  // read, but no file: no store, or the disk refused it
+  Incomplete,  // the file is in the store, but the camera delivered less than
+               // the picture's transfer (what it did not send is zeros)
 };
 
 // Reads the selected picture's data, aligns its frame and writes record

@@ -11,6 +11,7 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_driver.h"
 #include "platform/ascii_case.h"
+#include "platform/debug_log.h"
 
 namespace {
 
@@ -69,16 +70,27 @@ class WireDriver final : public CameraDriver {
     Release();
     for (const std::string& device : devices) {
       std::unique_ptr<DeviceStream> stream = bus.OpenDevice(device);
-      if (!stream) continue;
+      if (!stream) {
+        if (bus.LastOpenDenied()) {
+          camera_channel.denied = true;
+          DebugLog("%s: permission denied: the camera's socket is open only to the group that serves it",
+                   bus.LockKey(device).c_str());
+        }
+        continue;
+      }
       if (!QueryFriendlyName(*stream)) continue;
       if (StartsWithIgnoringAsciiCase(FriendlyName(), name)) {
         camera_channel.capture_filter = std::move(stream);
         camera_channel.broken = false;
+        camera_channel.device = device;
+        camera_channel.denied = false;
         return true;
       }
     }
     return false;
   }
+
+  std::string LockKey() override { return CurrentDeviceBus().LockKey(camera_channel.device); }
 
   bool OpenHandle() override {
     if (!camera_channel.capture_filter || camera_channel.broken) return false;
@@ -90,6 +102,10 @@ class WireDriver final : public CameraDriver {
         !stream.Read(&handle, sizeof handle)) {
       camera_channel.broken = true;
       return false;
+    }
+    if (header.result == CAMWIRE_BUSY) {
+      DebugLog("the camera's driver serves another session; one session at a time");
+      camera_channel.busy = true;
     }
     if (header.result != CAMWIRE_OK) return false;
     camera_channel.device_handle = handle;

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <string>
 
 #include "camera/packed_bitmap.h"
+#include "export/file_replace.h"
 #include "platform/little_endian.h"
 #include "platform/memory.h"
 #include "platform/plain_files.h"
@@ -103,7 +105,16 @@ bool WriteDibAsBmp(void* image, const char* file_name) {
                   static_cast<uint32_t>(kBmpHeaderBytes + 4 * uint64_t{ReadDibHeader(dib).colours_used}));
     const FilePiece pieces[] = {{header.bytes().data(), header.size()},
                                 {dib, static_cast<std::size_t>(file_size - kBmpFileHeaderBytes)}};
-    ok = WriteFilePieces(file_name, pieces, std::size(pieces));
+    // Written beside the host's name and moved over it only when whole: a
+    // full disk or a folder gone meanwhile leaves neither half a picture
+    // under that name nor the host's old file lost.
+    const std::string temporary = file_name != nullptr ? ReserveTemporaryFile(file_name) : std::string();
+    ok = !temporary.empty() && WriteFilePieces(temporary.c_str(), pieces, std::size(pieces));
+    if (ok) {
+      ok = CommitTemporaryFile(temporary, file_name);
+    } else {
+      DiscardTemporaryFile(temporary);
+    }
   }
   UnlockBlock(image);
   return ok;

@@ -26,7 +26,8 @@ bool WriteBmpFile(const char* path, const uint8_t* bits, int width, int height);
 
 // Writes the packed bitmap in the movable block `image` (any bit count, with
 // its colour table) as a BMP file. False when there is no image, its header
-// does not describe it, or the file cannot be created or fully written.
+// does not describe it, or the file cannot be created or fully written; then
+// a file of that name is left as it was.
 bool WriteDibAsBmp(void* image, const char* file_name);
 
 // The BMP file header's bfSize for a DIB header: 54 + 4 × (colours used +

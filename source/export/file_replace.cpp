@@ -10,6 +10,18 @@ namespace {
 // Plenty for one save; a folder holding this many leftovers of ours has
 // something else wrong with it.
 constexpr int kTemporaryNameTries = 1000;
+// A file's name may be as long as the system allows (255 bytes); its hidden
+// temporary name adds a dot and ".savingNNN", so it takes no more of the
+// name than leaves room for them.
+constexpr std::size_t kTemporaryStemBytes = 240;
+
+std::string TemporaryStem(const std::string& name) {
+  if (name.size() <= kTemporaryStemBytes) return name;
+  std::size_t cut = kTemporaryStemBytes;
+  // Not in the middle of a character.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -32,7 +44,7 @@ std::string ReserveTemporaryFile(const std::string& path, int* error) {
     return "";
   }
   for (int k = 0; k < kTemporaryNameTries; ++k) {
-    std::string candidate = folder + "." + name + ".saving" + std::to_string(k);
+    std::string candidate = folder + "." + TemporaryStem(name) + ".saving" + std::to_string(k);
     // Made here and now, never someone else's file under that name.
     if (CreateNewFile(candidate.c_str())) return candidate;
     KeepError(error);

@@ -5,6 +5,7 @@
 namespace {
 
 DeviceBus* installed_bus = nullptr;
+int reply_timeout_ms = kDeviceReplyTimeoutMs;
 
 }  // namespace
 
@@ -12,6 +13,9 @@ std::string DeviceDirectory() {
   const char* dir = std::getenv("SNAPSRC_DEVICES");
   return dir != nullptr && *dir != '\0' ? std::string(dir) : std::string("/run/snapsrc");
 }
+
+void SetDeviceReplyTimeoutMs(int ms) { reply_timeout_ms = ms > 0 ? ms : kDeviceReplyTimeoutMs; }
+int DeviceReplyTimeoutMs() { return reply_timeout_ms; }
 
 void InstallDeviceBus(DeviceBus* bus) { installed_bus = bus; }
 

@@ -27,10 +27,29 @@ class DeviceBus {
   virtual std::vector<std::string> ListDevices() = 0;
   // Connects to a device named by ListDevices; null when it cannot be reached.
   virtual std::unique_ptr<DeviceStream> OpenDevice(const std::string& name) = 0;
+  // What the camera's lock (device_lock.h) is keyed by: the same device seen
+  // from any process gives the same key.
+  virtual std::string LockKey(const std::string& name) { return name; }
+  // Whether the last OpenDevice failed because this user may not reach the
+  // device (its socket belongs to a group the user is not in).
+  virtual bool LastOpenDenied() const { return false; }
 };
 
 // SNAPSRC_DEVICES, else /run/snapsrc.
 std::string DeviceDirectory();
+
+// How long one request may wait for the device's reply before it counts as a
+// failed request (the stream then breaks, and the download ends with its
+// message instead of hanging the window). The longest a driver spends on one
+// request is a block read of the largest picture, 307 KB, about a third of a
+// second over a full-speed USB link; every longer wait of the camera's
+// protocol (readiness, up to 100 status polls) is spent by the source between
+// requests, not inside one. Ten seconds is thirty times the longest request
+// and still ends a dead camera's download in a person's patience.
+constexpr int kDeviceReplyTimeoutMs = 10000;
+// Tests shorten it; streams opened afterwards use the new bound.
+void SetDeviceReplyTimeoutMs(int ms);
+int DeviceReplyTimeoutMs();
 
 // The devices of `directory` rather than of DeviceDirectory(), for a program
 // configured to look elsewhere.

@@ -116,6 +116,8 @@ SANE_Status StatusOf(ScanCameraResult result) {
     case ScanCameraResult::NoCamera: return SANE_STATUS_IO_ERROR;
     case ScanCameraResult::NoLibrary: return SANE_STATUS_IO_ERROR;
     case ScanCameraResult::NoStore: return SANE_STATUS_ACCESS_DENIED;
+    case ScanCameraResult::Busy: return SANE_STATUS_DEVICE_BUSY;
+    case ScanCameraResult::Denied: return SANE_STATUS_ACCESS_DENIED;
   }
   return SANE_STATUS_IO_ERROR;
 }
@@ -127,6 +129,7 @@ SANE_Status StatusOf(ItemFetch fetch) {
     case ItemFetch::Failed: return SANE_STATUS_IO_ERROR;
     case ItemFetch::NoMemory: return SANE_STATUS_NO_MEM;
     case ItemFetch::Cancelled: return SANE_STATUS_CANCELLED;
+    case ItemFetch::NoStore: return SANE_STATUS_ACCESS_DENIED;
   }
   return SANE_STATUS_IO_ERROR;
 }
@@ -341,7 +344,8 @@ SNAPSRC_SANE_EXPORT void sane_snapsrc_cancel(SANE_Handle handle) {
 SNAPSRC_SANE_EXPORT SANE_Status sane_snapsrc_set_io_mode(SANE_Handle handle, SANE_Bool non_blocking) {
   return GuardStatus([&] {
     ScanHandle* h = Open(handle);
-    if (h == nullptr) return SANE_STATUS_INVAL;
+    // The mode belongs to a scan: it is set between its start and its end.
+    if (h == nullptr || !h->started) return SANE_STATUS_INVAL;
     // Every frame is developed at its start, so a read never waits on the
     // camera; there is nothing for a non-blocking mode to do.
     return non_blocking == SANE_FALSE ? SANE_STATUS_GOOD : SANE_STATUS_UNSUPPORTED;

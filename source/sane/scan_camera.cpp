@@ -15,6 +15,7 @@
 #include "camera/picture_table.h"
 #include "camera/settings.h"
 #include "platform/device_bus.h"
+#include "platform/directories.h"
 #include "platform/memory.h"
 #include "sane/scan_log.h"
 
@@ -55,6 +56,8 @@ class OneDeviceBus final : public DeviceBus {
   std::unique_ptr<DeviceStream> OpenDevice(const std::string& name) override {
     return name == name_ ? base_.OpenDevice(name) : nullptr;
   }
+  std::string LockKey(const std::string& name) override { return base_.LockKey(name); }
+  bool LastOpenDenied() const override { return base_.LastOpenDenied(); }
 
  private:
   DeviceBus& base_;
@@ -101,20 +104,32 @@ void Select(int index) {
   scan_camera.last_selected = index;
 }
 
-// The picture's parameters into its record, once.
+// The picture's parameters into its record, once. A request the driver
+// failed meanwhile may have left the camera on another picture or answered
+// another parameter: read once more, then given up as failed.
 Slot Describe(int index) {
   Slot& slot = scan_camera.slots[index];
   if (slot != Slot::Unread) return slot;
-  if (!CameraReachable()) return slot = Slot::Failed;
-  Select(index);
-  const bool accepted = ReadPictureRecord(index);
-  // A camera gone during the reads answers zeros, which look like a size.
-  if (!CameraReachable()) return slot = Slot::Failed;
-  if (!accepted) ScanLog("the camera's picture %d has a size the decoding does not take", index + 1);
-  return slot = accepted ? Slot::Described : Slot::Unaccepted;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!CameraReachable()) return slot = Slot::Failed;
+    const uint32_t failed_before = camera_channel.failed_requests;
+    Select(index);
+    const bool accepted = ReadPictureRecord(index);
+    // A camera gone during the reads answers zeros, which look like a size.
+    if (!CameraReachable()) return slot = Slot::Failed;
+    if (camera_channel.failed_requests != failed_before) {
+      scan_camera.last_selected = -1;  // the select may not have happened
+      continue;
+    }
+    if (!accepted) ScanLog("the camera's picture %d has a size the decoding does not take", index + 1);
+    return slot = accepted ? Slot::Described : Slot::Unaccepted;
+  }
+  ScanLog("the camera failed the requests for its picture %d twice", index + 1);
+  return slot = Slot::Failed;
 }
 
-// The picture's data into its file, once.
+// The picture's data into its file, once; read once more when the camera
+// failed a request and delivered less than the picture.
 ItemFetch Store(int index) {
   Slot& slot = scan_camera.slots[index];
   if (slot == Slot::Stored) return ItemFetch::Ready;
@@ -122,25 +137,51 @@ ItemFetch Store(int index) {
     slot = Slot::Failed;
     return ItemFetch::Failed;
   }
-  Select(index);
-  const FetchResult result = FetchPictureData(index);
-  if (result == FetchResult::NoBuffer) return ItemFetch::NoMemory;
-  // The file is written, but a camera that can no longer deliver may have
-  // sent anything: the picture is not used.
-  if (QueryCameraProperty(CAMPROP_ALIVE) == 0 || !CameraReachable()) {
-    ScanLog("the camera went away while its picture %d was read", index + 1);
-    slot = Slot::Failed;
-    scan_camera.connected = false;
-    ReleaseCamera();
-    return ItemFetch::Failed;
+  // The store is made for the first picture that needs it: a program that
+  // only opens and looks (or is killed while opening) leaves nothing behind.
+  if (!PictureStoreReady() && !CreatePictureStore()) {
+    ScanLog("no private folder for the pictures could be made in the temporary folder (TMPDIR)");
+    return ItemFetch::NoStore;
   }
-  if (result == FetchResult::NotWritten) {
-    ScanLog("the camera's picture %d could not be written to the picture store", index + 1);
-    slot = Slot::Failed;
-    return ItemFetch::Failed;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const uint32_t failed_before = camera_channel.failed_requests;
+    Select(index);
+    // A select that failed leaves the camera on another picture.
+    if (camera_channel.failed_requests != failed_before) {
+      scan_camera.last_selected = -1;
+      continue;
+    }
+    const FetchResult result = FetchPictureData(index);
+    if (result == FetchResult::NoBuffer) return ItemFetch::NoMemory;
+    // The file is written, but a camera that can no longer deliver may have
+    // sent anything: the picture is not used.
+    if (QueryCameraProperty(CAMPROP_ALIVE) == 0 || !CameraReachable()) {
+      ScanLog("the camera went away while its picture %d was read", index + 1);
+      slot = Slot::Failed;
+      scan_camera.connected = false;
+      ReleaseCamera();
+      return ItemFetch::Failed;
+    }
+    if (camera_channel.failed_requests != failed_before && result == FetchResult::Incomplete) {
+      scan_camera.last_selected = -1;
+      continue;
+    }
+    if (result == FetchResult::NotWritten) {
+      // Nothing half-written stays under the picture's name.
+      char path[kStorePathSize + 16];
+      if (StorePicturePath(index, path, sizeof path)) RemoveFile(path);
+      ScanLog("the camera's picture %d could not be written to the picture store in %s (its disk is full, or the "
+              "folder is gone)",
+              index + 1, picture_store.store_dir);
+      slot = Slot::Failed;
+      return ItemFetch::Failed;
+    }
+    slot = Slot::Stored;
+    return ItemFetch::Ready;
   }
-  slot = Slot::Stored;
-  return ItemFetch::Ready;
+  ScanLog("the camera failed the requests for its picture %d twice", index + 1);
+  slot = Slot::Failed;
+  return ItemFetch::Failed;
 }
 
 // The substitution rule for a clip at `index`: the running sum of the size
@@ -185,7 +226,12 @@ std::vector<ScanDevice> ListScanDevices() {
     // connection of its own.
     CameraChannelState saved = std::move(camera_channel);
     ResetCameraChannel();
-    if (FindCamera(configured)) devices.push_back({name, camera_channel.friendly_name});
+    if (FindCamera(configured)) {
+      devices.push_back({name, camera_channel.friendly_name});
+    } else if (camera_channel.denied) {
+      ScanLog("%s: permission denied: its socket in %s is open only to the group that serves the camera",
+              name.c_str(), DeviceDirectory().c_str());
+    }
     ReleaseCamera();
     camera_channel = std::move(saved);
   }
@@ -210,12 +256,6 @@ ScanCameraResult OpenScanCamera(const std::string& device) {
     UnloadImagingLibrary();
     return ScanCameraResult::NoLibrary;
   }
-  if (!CreatePictureStore()) {
-    ScanLog("no private folder for the pictures could be made in the temporary folder (TMPDIR)");
-    UnloadImagingLibrary();
-    return ScanCameraResult::NoStore;
-  }
-
   // The open's outcome becomes a status: the scanning program tells its user.
   OpenFailure failure = OpenFailure::None;
   bool opened = false;
@@ -227,11 +267,20 @@ ScanCameraResult OpenScanCamera(const std::string& device) {
   // A camera without pictures is an empty document feeder rather than a
   // missing camera.
   if (!opened && failure != OpenFailure::NoPictures) {
-    ScanLog("%s is not a camera that answers (no such socket, not reachable, or no usable camera)", name.c_str());
-    DeletePictureStore();
+    ScanCameraResult result = ScanCameraResult::NoCamera;
+    if (failure == OpenFailure::Busy) {
+      ScanLog("%s is in use by another program (a scan or a download); one session at a time", name.c_str());
+      result = ScanCameraResult::Busy;
+    } else if (camera_channel.denied) {
+      ScanLog("%s: permission denied: its socket in %s is open only to the group that serves the camera",
+              name.c_str(), DeviceDirectory().c_str());
+      result = ScanCameraResult::Denied;
+    } else {
+      ScanLog("%s is not a camera that answers (no such socket, not reachable, or no usable camera)", name.c_str());
+    }
     UnloadImagingLibrary();
     ForgetCamera();
-    return ScanCameraResult::NoCamera;
+    return result;
   }
   scan_camera.connected = opened;
   // The table has room for the first pictures only, as a download has.

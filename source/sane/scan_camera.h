@@ -28,12 +28,15 @@ enum class ScanCameraResult {
   NoCamera,   // no such device, or it is not a usable camera
   NoLibrary,  // the imaging library or its decoder is missing
   NoStore,    // no private directory could be made for the pictures (TMPDIR not writable)
+  Busy,       // another session (a scan, the TWAIN source's download) holds the camera
+  Denied,     // the camera's socket is not open to this user
 };
 
 // Opens `device` (a name from ListScanDevices; "" for the first one) and
-// keeps the camera in transfer mode until CloseScanCamera. A camera holding
-// no pictures still opens, with no items. On every other result nothing is
-// left behind.
+// keeps the camera in transfer mode, and so held for this session, until
+// CloseScanCamera. A camera holding no pictures still opens, with no items.
+// On every other result nothing is left behind. The picture store is made
+// when the first picture's data is fetched, so an open leaves nothing on disk.
 ScanCameraResult OpenScanCamera(const std::string& device);
 
 // The camera's "QQ_ZOOM" setting as the open found it: where the enlarge
@@ -53,6 +56,7 @@ enum class ItemFetch {
   Failed,      // the camera went away or could not deliver it; nothing else is lost
   NoMemory,    // no transfer buffer for it
   Cancelled,   // `cancel` was set before it was complete
+  NoStore,     // no private directory for the pictures could be made
 };
 
 // Reads what `item` (0-based) needs into the picture table: its parameters,

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -25,7 +24,14 @@
 
 namespace {
 
-QIcon ProgressIcon() { return QIcon(QPixmap::fromImage(LoadArtwork(kProgressIcon))); }
+// The icon at no more than `side` pixels, made smaller here as a QIcon would
+// make it, not through one: the copies a QIcon scales stay in Qt's pixmap
+// cache after it is gone, and a dialog is made for every save and transfer.
+QPixmap ProgressIconPixmap(int side) {
+  const QImage image = LoadArtwork(kProgressIcon);
+  if (image.width() <= side && image.height() <= side) return QPixmap::fromImage(image);
+  return QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 // A modeless dialog without a caption. Nothing in it answers the user: Escape
 // and the window manager's close leave it up, as the opener owns its life.
@@ -57,7 +63,7 @@ QWidget* MakeControl(const DialogControl& control, QWidget* dialog, DialogBaseUn
     case ControlKind::kIcon: {
       auto* icon = new QLabel(dialog);
       int side = std::min(box.width(), box.height());
-      icon->setPixmap(ProgressIcon().pixmap(side, side));
+      icon->setPixmap(ProgressIconPixmap(side));
       icon->setAlignment(Qt::AlignCenter);
       widget = icon;
       break;

@@ -14,6 +14,7 @@
 #include "camera/picture_store.h"
 #include "platform/plain_files.h"
 #include "camera_fixture.h"
+#include "support/scoped_tmpfs.h"
 #include "platform/memory.h"
 #include "ui/rules/camera_messages.h"
 
@@ -377,6 +378,48 @@ TEST_F(DownloadTest, NoStoreMeansNothingIsReadOrWritten) {
   EXPECT_EQ(camera_channel.capture_filter, nullptr);
   EXPECT_TRUE(fs::is_empty(store));
   EXPECT_TRUE(fs::is_empty(tmp_ + "/" + fs::path(store).filename().string()));
+}
+
+TEST_F(DownloadTest, AStoreFillingUpKeepsWhatArrivedAndLeavesNoPartialPicture) {
+  // Each 320 x 240 picture is a file of 76928 bytes (19 pages of tmpfs).
+  const struct {
+    const char* what;
+    std::size_t disk_bytes;
+    int kept;  // pictures that fit
+  } cases[] = {
+      {"room for two of four", 200 << 10, 2},
+      {"room for none", 40 << 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScopedTmpfs disk(File("disk-" + std::to_string(&c - cases)), c.disk_bytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    env_.Set("TMPDIR", disk.path());
+    ResetAll();
+    servers_.clear();
+    SimCamConfig config;
+    config.pictures = {Photo(320, 240), Photo(320, 240), Photo(320, 240), Photo(320, 240)};
+    SimCamServer& cam = Serve(config);
+    ASSERT_TRUE(OpenCamera());
+    DownloadOutcome outcome;
+    const bool downloaded = DownloadPictures(CountPump, &outcome);
+    EXPECT_EQ(downloaded, c.kept > 0);
+    EXPECT_EQ(outcome.failure, c.kept > 0 ? DownloadFailure::None : DownloadFailure::NoStore);
+    EXPECT_EQ(outcome.store_full, c.kept > 0) << "the window says there was no more room";
+    if (c.kept > 0) {
+      EXPECT_EQ(picture_table.picture_count, c.kept);
+    }
+    // Every picture kept is whole, and the one that did not fit is not there.
+    for (int i = 0; i < c.kept; ++i) {
+      EXPECT_EQ(fs::file_size(StoreFile(i)), TransferSize(320, 240)) << i;
+    }
+    EXPECT_FALSE(fs::exists(StoreFile(c.kept))) << "a partial picture under its name";
+    EXPECT_EQ(camera_channel.capture_filter, nullptr);
+    EXPECT_EQ(cam.Stats().mode, 0) << "the camera is back in normal mode";
+    const std::string store = picture_store.store_dir;
+    DeletePictureStore();
+    EXPECT_FALSE(fs::exists(store));
+  }
 }
 
 TEST_F(DownloadTest, AStoreDeletedFromThePumpStopsTheDownload) {

@@ -2,9 +2,13 @@
 // unattended dialogs and the virtual clock.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "avi_probe.h"
@@ -17,6 +21,7 @@
 #include "export_fixture.h"
 #include "resources/language_state.h"
 #include "resources/strings.h"
+#include "support/scoped_tmpfs.h"
 #include "ui/progress_dialog.h"
 #include "ui/progress_layout.h"
 #include "ui/ui_services.h"
@@ -68,9 +73,78 @@ class AgreeingPerson final : public MessageBoxUi, public SaveDialogUi {
   std::string path_;
 };
 
+// The save dialog answered with `path`, and then, before a file is written,
+// the world changes (`then`): the folder goes, or turns read-only.
+// The messages it hears are kept, as the person would read them.
+class ChangingWorld final : public SaveDialogUi, public MessageBoxUi {
+ public:
+  ChangingWorld(std::string path, int filter, std::function<void()> then)
+      : path_(std::move(path)), filter_(filter), then_(std::move(then)) {}
+  MessageAnswer Ask(void*, std::string_view, std::string_view text, MessageButtons, MessageIcon) override {
+    told.emplace_back(text);
+    return MessageAnswer::Ok;
+  }
+  std::vector<std::string> told;
+  bool Ask(void*, SaveDialogChoice* choice) override {
+    choice->path = path_;
+    choice->filter_index = filter_;
+    then_();
+    return true;
+  }
+
+ private:
+  std::string path_;
+  int filter_;
+  std::function<void()> then_;
+};
+
 }  // namespace
 
 class SaveCommandTest : public ExportFixture {};
+
+TEST_F(SaveCommandTest, AFolderThatChangesAfterTheChoiceOrANameTooLongIsToldAndLosesNothing) {
+  const ScopedTmpfs disk(dir_.File("disk"), 4 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  const std::string longest(255 - std::string("001.jpg").size(), 'n');  // the longest name a file may have
+  const struct {
+    const char* what;
+    std::string base;  // the name chosen, in its own folder on the disk
+    std::function<void(const std::string& folder)> then;
+    const char* reason;  // empty: everything saved
+  } cases[] = {
+      {"the folder removed", "photo.jpg", [](const std::string& f) { rmdir(f.c_str()); },
+       "No such file or directory"},
+      {"the disk turned read-only", "photo.jpg",
+       [&disk](const std::string&) { mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr); },
+       "Read-only file system"},
+      {"a name at the longest", longest + ".jpg", [](const std::string&) {}, ""},
+      {"a name beyond the longest", longest + "nn.jpg", [](const std::string&) {}, "File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = disk.path() + "/" + std::to_string(&c - cases);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    Store({{P, 160, 120, true}, {P, 160, 120, true, 1}});
+    ChangingWorld world(folder + "/" + c.base, kSaveFilterJpeg, [&] { c.then(folder); });
+    InstallSaveDialogUi(&world);
+    InstallMessageBoxUi(&world);
+    env_.Unset("SNAPSRC_UNATTENDED");  // the world answers, not the log
+    RunSave();
+    InstallUiServices();
+    mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT, nullptr);  // writable again
+    const std::string stem = c.base.substr(0, c.base.size() - 4);
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(IsJpeg(ReadBytes(folder + "/" + stem + "001.jpg")));
+      EXPECT_TRUE(IsJpeg(ReadBytes(folder + "/" + stem + "002.jpg")));
+      EXPECT_EQ(world.told, std::vector<std::string>{"Files are saved completely."});
+      continue;
+    }
+    EXPECT_EQ(world.told, std::vector<std::string>{"Files saved: 0\nFiles not saved: 2\n\n" + folder + "/" + stem +
+                                                   "001.jpg could not be saved: " + c.reason +
+                                                   "\n\nPlease check the disk and the folder, then try again.\n"});
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
+  }
+}
 
 TEST_F(SaveCommandTest, ThreePhotosAsNumberedJpegs) {
   // Unselected photos and clips take no number.
@@ -336,6 +410,49 @@ TEST_F(SaveCommandTest, AFolderInTheWayIsReportedNotReplaced) {
   RunSave();
   EXPECT_TRUE(IsJpeg(ReadBytes(Out("photo002.jpg"))));
   EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(1, 1, Out("photo001.jpg"), "Is a directory")});
+}
+
+TEST_F(SaveCommandTest, AFullDiskKeepsWhatWasSavedAndNamesTheCause) {
+  // Each disk takes the first file whole and not the second.
+  const struct {
+    const char* what;
+    std::vector<StoredPicture> pictures;
+    const char* answer;
+    std::size_t disk_bytes;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"photos as BMP", {{P, 320, 240, true}, {P, 320, 240, true, 1}}, "photo.bmp;bmp", 300 << 10, "photo001.bmp",
+       "photo002.bmp"},
+      {"clips", {{S, 160, 120, true}, {F, 160, 120, true}, {F, 160, 120, true}, {F, 160, 120, true},
+                 {S, 160, 120, true, 1}, {F, 160, 120, true, 1}, {F, 160, 120, true, 1}, {F, 160, 120, true, 1}},
+       "photo.jpg", 160 << 10, "video001.avi", "video002.avi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScopedTmpfs disk(dir_.File("disk-" + std::to_string(&c - cases)), c.disk_bytes);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    WriteTextFile(File("boxes.log"), "");
+    Store(c.pictures);
+    AnswerSaveAs(disk.path() + "/" + c.answer);
+    RunSave();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    // The file that fitted stays whole; nothing of the one that did not.
+    EXPECT_EQ(names, std::vector<std::string>{c.first});
+    const std::string first = disk.path() + "/" + c.first;
+    if (std::string(c.first).ends_with(".bmp")) {
+      EXPECT_FALSE(QImage(QString::fromStdString(first), "BMP").isNull());
+    } else {
+      AviProbe probe;
+      ASSERT_TRUE(ProbeAvi(first, &probe));
+      EXPECT_EQ(probe.frames, 4);
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{FailedBox(1, 1, disk.path() + "/" + c.second,
+                                                           "No space left on device")});
+  }
 }
 
 TEST_F(SaveCommandTest, AgreedReplacementSwapsInTheCompleteFile) {

@@ -89,6 +89,10 @@ TEST(SimcamDaemonTest, ServesTheChannelUntilTheCameraGoesAway) {
 TEST(SimcamDaemonTest, ExplainsItselfAndRefusesNonsense) {
   Child help = Spawn({kSimcam, "--help"});
   EXPECT_EQ(ReadLine(help.out), "Usage: simcam [options]\n");
+  // The rest is read too: a help longer than one buffer would otherwise meet
+  // a closed pipe.
+  while (!ReadLine(help.out).empty()) {
+  }
   std::fclose(help.out);
   EXPECT_EQ(ExitCode(help.pid), 0);
 

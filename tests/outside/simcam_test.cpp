@@ -252,6 +252,45 @@ TEST(SimPicturesTest, TheSetsHoldWhatTheySay) {
   EXPECT_EQ(AllSizePictures(1).size(), 36u);
 }
 
+TEST(SimCameraTest, FaultsCountTheRequestsOfASession) {
+  const struct {
+    const char* name;
+    int fail_at, gone_at, mute_at;
+    // What requests 1..4 of each session get: 'o' answered, 'f' failed,
+    // 'g' never answered (gone), 'm' never answered (hung).
+    const char* first_session;
+    const char* second_session;
+  } cases[] = {
+      {"fail at 2", 2, 0, 0, "ofoo", "ofoo"},
+      {"gone at 3", 0, 3, 0, "oog", ""},
+      {"mute at 2", 0, 0, 2, "omm", "omm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimCamConfig config;
+    config.fail_at = c.fail_at;
+    config.gone_at = c.gone_at;
+    config.mute_at = c.mute_at;
+    SimCamera camera(config);
+    for (const char* expected : {c.first_session, c.second_session}) {
+      uint32_t handle = 0;
+      if (*expected == '\0') {
+        EXPECT_FALSE(camera.OpenHandle(&handle)) << "a camera gone gives no handle";
+        continue;
+      }
+      ASSERT_TRUE(camera.OpenHandle(&handle));
+      std::string got;
+      for (std::size_t i = 0; i < std::strlen(expected); ++i) {
+        CameraPropertyRequest request{};
+        PrepareCameraRequest(request, CAMPROP_PRESENCE, KSPROPERTY_TYPE_GET);
+        const SimReply reply = camera.HandleProperty(request);
+        got += reply.muted ? 'm' : reply.unanswered ? 'g' : reply.result == CAMWIRE_OK ? 'o' : 'f';
+      }
+      EXPECT_EQ(got, expected);
+    }
+  }
+}
+
 TEST(SimOptionsTest, AScenarioFileDescribesTheCamera) {
   SimCamOptions options;
   std::string error;
@@ -261,6 +300,7 @@ TEST(SimOptionsTest, AScenarioFileDescribesTheCamera) {
                             "no-status-register\n"
                             "subst=1\npresence = 1\ngone-after = 3\nextra-block-bytes 100\n"
                             "frame-offset = 37\nfail = 200, 301\nrefuse-handle = no\n"
+                            "fail-at = 7\ngone-at 40\nmute-at=90\n"
                             "photo 352x288 mode=3 param20=5 param11=1\n"
                             "photo 800x600 markers=damaged no-kind kind=17\n"
                             "clip 160x120 frames=3 markers=missing\n",
@@ -278,6 +318,9 @@ TEST(SimOptionsTest, AScenarioFileDescribesTheCamera) {
   EXPECT_EQ(c.frame_offset, 37);
   EXPECT_EQ(c.failing_requests, (std::vector<uint32_t>{200, 301}));
   EXPECT_FALSE(c.refuse_handle);
+  EXPECT_EQ(c.fail_at, 7);
+  EXPECT_EQ(c.gone_at, 40);
+  EXPECT_EQ(c.mute_at, 90);
   ASSERT_EQ(c.pictures.size(), 5u);  // added pictures replace the built-in set
   EXPECT_EQ(c.pictures[0].mode, 3);
   EXPECT_EQ(c.pictures[0].param20, 5);

@@ -73,6 +73,10 @@ for page in /usr/share/man/man1/snapgrab.1.gz /usr/share/man/man1/simcam.1.gz /u
 done
 [ -f /usr/lib/udev/rules.d/70-snapsrc-camera.rules ] || fail "no udev rule"
 [ -d /run/snapsrc ] || [ ! -x "$(command -v systemd-tmpfiles)" ] || fail "the device directory was not made"
+if [ -x "$(command -v systemd-tmpfiles)" ]; then
+  [ "$(stat -c '%a %U %G' /run/snapsrc)" = "3775 root scanner" ] ||
+    fail "the device directory is $(stat -c '%a %U %G' /run/snapsrc), not root's and the scanner group's without world write"
+fi
 
 step "the monitor reads the system's plugwatch.ini"
 plugwatch --check-log=/tmp/check.log --check-interval-ms=50 >/tmp/plugwatch.log 2>&1 &

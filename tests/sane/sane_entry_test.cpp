@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,11 @@
 #include "sane/scan_frame.h"
 #include "sane/scan_options.h"
 #include "support/sane_entry_points.h"
+#include "support/scoped_tmpfs.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int EntriesIn(const std::string& dir) {
   int n = 0;
@@ -121,7 +125,9 @@ TEST_F(SaneEntryTest, EveryOptionCombinationDeliversExactlyWhatItAnnounces) {
   Serve(Camera({MakePhoto(352, 288, 3), MakePhoto(176, 144, 4), MakePhoto(352, 144, 5)}));
   SANE_Handle h = nullptr;
   ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
-  EXPECT_EQ(EntriesIn(tmp_), 1);
+  // The store is made with the first picture fetched: a program killed while
+  // it opens leaves nothing behind.
+  EXPECT_EQ(EntriesIn(tmp_), 0);
   EXPECT_EQ(sane_snapsrc_get_option_descriptor(h, kOptionPicture)->constraint.range->max, 3);
 
   struct Case {
@@ -173,11 +179,14 @@ TEST_F(SaneEntryTest, CancelNonBlockingAndASecondOpenAreAnsweredCleanly) {
   SANE_Int length = -1;
   SANE_Int fd = 0;
   EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_INVAL);  // nothing started
-  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_TRUE), SANE_STATUS_UNSUPPORTED);
-  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_FALSE), SANE_STATUS_GOOD);
+  // The I/O mode belongs to a scan, as the standard says: outside one it is
+  // refused.
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_FALSE), SANE_STATUS_INVAL);
   EXPECT_EQ(sane_snapsrc_get_select_fd(h, &fd), SANE_STATUS_UNSUPPORTED);
 
   ASSERT_EQ(sane_snapsrc_start(h), SANE_STATUS_GOOD);
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_TRUE), SANE_STATUS_UNSUPPORTED);
+  EXPECT_EQ(sane_snapsrc_set_io_mode(h, SANE_FALSE), SANE_STATUS_GOOD);
   EXPECT_EQ(sane_snapsrc_start(h), SANE_STATUS_DEVICE_BUSY);
   EXPECT_EQ(SetWord(h, kOptionBrightness, 150), SANE_STATUS_DEVICE_BUSY);
   EXPECT_EQ(sane_snapsrc_read(h, &byte, 1, &length), SANE_STATUS_GOOD);
@@ -282,7 +291,9 @@ TEST_F(SaneEntryTest, AnOpenReadsNoPictureAndAScanFetchesOnlyItsOwnOnce) {
   ASSERT_EQ(sane_snapsrc_get_parameters(h, &planned), SANE_STATUS_GOOD);
   EXPECT_EQ(planned.pixels_per_line, 352);
   EXPECT_EQ(camera.Stats().pictures_delivered, 0) << "parameters are no data";
+  EXPECT_EQ(EntriesIn(tmp_), 0) << "no store before the first picture's data";
   EXPECT_EQ(Scan(h), 352);
+  EXPECT_EQ(EntriesIn(tmp_), 1);
   EXPECT_EQ(camera.Stats().pictures_delivered, 1);
   EXPECT_EQ(Count(camera.Stats().commands, CAMCMD_SELECT), 7) << "the picture is selected once";
   EXPECT_EQ(Scan(h), kNoDocs) << "one picture a batch from the flatbed";
@@ -356,6 +367,101 @@ TEST_F(SaneEntryTest, ACameraGoneMidPictureLosesOnlyThatPicture) {
   EXPECT_EQ(Scan(h), 88);
   sane_snapsrc_close(h);
   EXPECT_EQ(EntriesIn(tmp_), 0);
+}
+
+TEST_F(SaneEntryTest, AFeederBatchSurvivesAFaultAtAnyRequest) {
+  std::vector<SimPicture> pictures = {MakePhoto(88, 72, 3)};
+  for (const SimPicture& frame : MakeClip(88, 72, 3, 4)) pictures.push_back(frame);
+  pictures.push_back(MakePhoto(160, 120, 5));
+  // A frontend that goes on asking after an error, so every item is tried:
+  // each start's status and page.
+  struct Batch {
+    SANE_Status opened = SANE_STATUS_GOOD;
+    std::vector<SANE_Status> statuses;
+    std::vector<std::vector<uint8_t>> pages;
+    std::size_t requests = 0;
+  };
+  auto run_batch = [&](int fail_at, int gone_at) {
+    Batch batch;
+    servers_.clear();
+    SimCamConfig config = Camera(pictures);
+    config.fail_at = fail_at;
+    config.gone_at = gone_at;
+    SimCamServer& camera = Serve(config);
+    SANE_Handle h = nullptr;
+    batch.opened = sane_snapsrc_open("cam0", &h);
+    if (batch.opened == SANE_STATUS_GOOD) {
+      EXPECT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+      for (int i = 0; i < 4; ++i) {
+        SANE_Status status = sane_snapsrc_start(h);
+        std::vector<uint8_t> page;
+        if (status == SANE_STATUS_GOOD) {
+          page = ReadFrame(h, 65536, &status);
+          EXPECT_EQ(status, SANE_STATUS_EOF);
+        }
+        batch.statuses.push_back(status);
+        batch.pages.push_back(std::move(page));
+        if (status == SANE_STATUS_NO_DOCS) break;
+      }
+      sane_snapsrc_close(h);
+    }
+    batch.requests = camera.Stats().requests.size();
+    EXPECT_EQ(EntriesIn(tmp_), 0) << "the store goes with the close";
+    return batch;
+  };
+  const Batch reference = run_batch(0, 0);
+  ASSERT_EQ(reference.statuses, (std::vector<SANE_Status>{SANE_STATUS_EOF, SANE_STATUS_EOF, SANE_STATUS_EOF,
+                                                          SANE_STATUS_NO_DOCS}));
+  const int total = static_cast<int>(reference.requests);
+  int points = 0;
+  for (bool gone : {false, true}) {
+    for (int n = 1; n <= total; n += 2) {
+      SCOPED_TRACE(std::string(gone ? "gone" : "fail") + " at request " + std::to_string(n));
+      ++points;
+      const Batch batch = run_batch(gone ? 0 : n, gone ? n : 0);
+      // Refused or delivered, never a wrong picture; the statuses are the
+      // ones a camera in trouble has.
+      EXPECT_TRUE(batch.opened == SANE_STATUS_GOOD || batch.opened == SANE_STATUS_IO_ERROR) << batch.opened;
+      bool lost = false;
+      for (std::size_t i = 0; i < batch.statuses.size(); ++i) {
+        const SANE_Status status = batch.statuses[i];
+        EXPECT_TRUE(status == SANE_STATUS_EOF || status == SANE_STATUS_IO_ERROR || status == SANE_STATUS_NO_DOCS)
+            << i << ": " << status;
+        if (status == SANE_STATUS_EOF) {
+          EXPECT_EQ(batch.pages[i], reference.pages[i]) << "page " << i << " is not its picture";
+          // Once the camera is gone nothing more can come.
+          EXPECT_FALSE(gone && lost) << "a page after the camera went away";
+        }
+        lost = lost || status == SANE_STATUS_IO_ERROR;
+      }
+    }
+  }
+  std::printf("[ sweep    ] %d requests in a feeder batch; %d points\n", total, points);
+}
+
+TEST_F(SaneEntryTest, AFullStoreFailsThePictureThatDidNotFitAndKeepsTheOthers) {
+  // Room for one 320 x 240 picture's file (76928 bytes) and not two.
+  const ScopedTmpfs disk(dir_.File("disk"), 120 << 10);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  setenv("TMPDIR", disk.path().c_str(), 1);
+  Serve(Camera({MakePhoto(320, 240, 3), MakePhoto(320, 240, 4), MakePhoto(88, 72, 5)}));
+  SANE_Handle h = nullptr;
+  ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetSource(h, "Automatic Document Feeder"), SANE_STATUS_GOOD);
+  std::vector<int> got;
+  for (int i = 0; i < 4; ++i) got.push_back(Scan(h));
+  // The small third picture still fits where the second did not.
+  EXPECT_EQ(got, (std::vector<int>{320, kIoError, 88, kNoDocs}));
+  std::string store;
+  for (const auto& entry : fs::directory_iterator(disk.path())) store = entry.path().string();
+  ASSERT_FALSE(store.empty());
+  EXPECT_FALSE(fs::exists(store + "/0001.bar")) << "half a picture under its name";
+  // What arrived stays deliverable.
+  ASSERT_EQ(SetSource(h, "Flatbed"), SANE_STATUS_GOOD);
+  EXPECT_EQ(Scan(h), 320);
+  sane_snapsrc_close(h);
+  EXPECT_TRUE(fs::is_empty(disk.path()));
+  setenv("TMPDIR", tmp_.c_str(), 1);
 }
 
 TEST_F(SaneEntryTest, APictureOfASizeTheDecodingDoesNotTakeIsPassedOver) {

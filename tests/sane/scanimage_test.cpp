@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -18,14 +19,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "camera/camera_channel.h"
@@ -141,17 +146,27 @@ class ScanimageTest : public ::testing::Test {
     EXPECT_EQ(Entries(tmp_), std::vector<std::string>{});
   }
 
-  // Starts simcam serving "simcam0" with `args` and waits until it listens.
-  void StartCamera(std::vector<std::string> args) {
-    std::vector<std::string> argv = {kBinDir + "/simcam", "--devices", devices_, "--socket", "simcam0"};
+  // In a child about to run a program: the user set in `user_`, if any.
+  void BecomeTheUser() const {
+    if (!user_.has_value()) return;
+    if (setgroups(user_->groups.size(), user_->groups.data()) != 0 || setgid(user_->gid) != 0 ||
+        setuid(user_->uid) != 0) {
+      _exit(125);
+    }
+  }
+
+  // Starts simcam serving `socket` ("simcam0") with `args` and waits until it listens.
+  void StartCamera(std::vector<std::string> args, const std::string& socket = "simcam0") {
+    std::vector<std::string> argv = {kBinDir + "/simcam", "--devices", devices_, "--socket", socket};
     argv.insert(argv.end(), args.begin(), args.end());
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    simcam_ = fork();
-    if (simcam_ == 0) {
+    const pid_t simcam = fork();
+    if (simcam == 0) {
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);
+      BecomeTheUser();
       std::vector<char*> v;
       for (std::string& a : argv) v.push_back(a.data());
       v.push_back(nullptr);
@@ -159,6 +174,7 @@ class ScanimageTest : public ::testing::Test {
       _exit(127);
     }
     close(fds[1]);
+    cameras_.push_back(simcam);
     FILE* out = fdopen(fds[0], "r");
     char line[512] = {};
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
@@ -167,10 +183,11 @@ class ScanimageTest : public ::testing::Test {
   }
 
   void StopCamera() {
-    if (simcam_ <= 0) return;
-    kill(simcam_, SIGTERM);
-    waitpid(simcam_, nullptr, 0);
-    simcam_ = -1;
+    for (pid_t simcam : cameras_) {
+      kill(simcam, SIGTERM);
+      waitpid(simcam, nullptr, 0);
+    }
+    cameras_.clear();
   }
 
   // Whole files of the test's folder whose names begin with `prefix`
@@ -184,10 +201,8 @@ class ScanimageTest : public ::testing::Test {
     return n;
   }
 
-  // Runs scanimage. Whatever the backend does, the run ends (see Guard).
-  ScanRun Scanimage(std::vector<std::string> args, const Guard& guard = {}) {
-    const std::string out = dir_.File("stdout");
-    const std::string err = dir_.File("stderr");
+  // Starts scanimage with its output in `out` and `err`.
+  pid_t SpawnScanimage(std::vector<std::string> args, const std::string& out, const std::string& err) {
     std::vector<std::string> argv = {kScanimage};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = fork();
@@ -212,12 +227,21 @@ class ScanimageTest : public ::testing::Test {
       // own leaks are looked for in-process (sane_entry_test).
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 #endif
+      BecomeTheUser();
       std::vector<char*> v;
       for (std::string& a : argv) v.push_back(a.data());
       v.push_back(nullptr);
       execv(v[0], v.data());
       _exit(127);
     }
+    return pid;
+  }
+
+  // Runs scanimage. Whatever the backend does, the run ends (see Guard).
+  ScanRun Scanimage(std::vector<std::string> args, const Guard& guard = {}) {
+    const std::string out = dir_.File("stdout");
+    const std::string err = dir_.File("stderr");
+    const pid_t pid = SpawnScanimage(std::move(args), out, err);
     const auto begun = std::chrono::steady_clock::now();
     int status = 0;
     bool interrupted = false;
@@ -249,7 +273,14 @@ class ScanimageTest : public ::testing::Test {
   TempDir dir_;
   std::string devices_, config_, tmp_, registry_, library_path_;
   std::string tmpdir_;  // what scanimage gets as TMPDIR
-  pid_t simcam_ = -1;
+  std::vector<pid_t> cameras_;
+  // Who the programs started from here run as (needs root); unset: the test's user.
+  struct User {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+  };
+  std::optional<User> user_;
   bool devices_from_config_ = false;
 };
 
@@ -491,7 +522,7 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
       {"no imaging library", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, true, false,
        "failed: Error during device I/O", "[snapsrc] the imaging library KX3300_IP.DLL is missing", 0},
       {"no temporary directory", {"--photo", "160x120"}, {"-d", "snapsrc:simcam0"}, false, true,
-       "failed: Access to resource has been denied", "[snapsrc] no private folder for the pictures", 0},
+       "sane_start: Access to resource has been denied", "[snapsrc] no private folder for the pictures", 0},
       {"unplugged during the batch",
        {"--photo", "160x120", "--photo", "160x120", "--photo", "160x120", "--gone-after", "2"},
        {"-d", "snapsrc:simcam0", "--batch-all=yes"}, false, false, "Batch terminated, 1 page scanned",
@@ -526,6 +557,178 @@ TEST_F(ScanimageTest, TroublesComeBackAsClearStatuses) {
     library_path_ = kBinDir;
     tmpdir_ = tmp_;
   }
+}
+
+TEST_F(ScanimageTest, TwoScansOfOneCameraNeverGetEachOthersPicture) {
+  // Four photos of one size, so a picture of the other scan would pass any
+  // size check; only its pixels tell. One camera per overlap, all served at
+  // once, so the sixteen overlaps take the time of the longest.
+  constexpr int kOverlaps = 16;  // 0 to 3 s in steps of 0.2 s
+  const std::vector<std::string> photos = {"--photo", "320x240,seed=11", "--photo", "320x240,seed=12",
+                                           "--photo", "320x240,seed=13", "--photo", "320x240,seed=14"};
+  for (int step = 0; step < kOverlaps; ++step) StartCamera(photos, "simcam" + std::to_string(step));
+  auto args = [&](int step, int picture, const std::string& file) {
+    return std::vector<std::string>{"-d", "snapsrc:simcam" + std::to_string(step), "--picture",
+                                    std::to_string(picture), "--format=pnm", "-o", file};
+  };
+  // Each picture scanned alone is what the overlapping scans must get.
+  const std::string first_alone = dir_.File("alone1.pnm");
+  const std::string fourth_alone = dir_.File("alone4.pnm");
+  ASSERT_EQ(Scanimage(args(0, 1, first_alone)).exit_code, 0);
+  ASSERT_EQ(Scanimage(args(0, 4, fourth_alone)).exit_code, 0);
+  const std::string expected[2] = {Slurp(first_alone), Slurp(fourth_alone)};
+  ASSERT_FALSE(expected[0].empty());
+  ASSERT_NE(expected[0], expected[1]);
+
+  // Scan 0 asks for picture 1 at once, scan 1 for picture 4 after the step's
+  // delay; the starts are interleaved by time, every camera its own pair.
+  struct Run {
+    int step, scan;
+    pid_t pid = -1;
+    std::string file, err;
+  };
+  std::vector<Run> runs;
+  for (int step = 0; step < kOverlaps; ++step) {
+    for (int scan = 0; scan < 2; ++scan) {
+      const std::string tag = std::to_string(step) + "-" + std::to_string(scan);
+      runs.push_back({step, scan, -1, dir_.File("overlap" + tag + ".pnm"), dir_.File("overlap" + tag + ".err")});
+    }
+  }
+  std::vector<std::pair<int, Run*>> starts;  // (ms, run)
+  for (Run& r : runs) starts.push_back({r.scan == 0 ? 0 : r.step * 200, &r});
+  std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto begun = std::chrono::steady_clock::now();
+  for (auto& [ms, r] : starts) {
+    std::this_thread::sleep_until(begun + std::chrono::milliseconds(ms));
+    r->pid = SpawnScanimage(args(r->step, r->scan == 0 ? 1 : 4, r->file), dir_.File("overlap.out"), r->err);
+  }
+  int refused = 0;
+  std::vector<int> delivered(kOverlaps, 0);
+  for (Run& r : runs) {
+    SCOPED_TRACE("overlap " + std::to_string(r.step * 200) + " ms, scan " + std::to_string(r.scan));
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    const std::string err = Slurp(r.err);
+    ASSERT_TRUE(WIFEXITED(status)) << "crashed: " << err;
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(Slurp(r.file), expected[r.scan]) << "a picture that is not its own";
+      ++delivered[r.step];
+    } else {
+      EXPECT_NE(err.find("Device busy"), std::string::npos) << err;
+      ++refused;
+    }
+  }
+  // Both outcomes were met: some scans overlapped, some did not.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(std::count(delivered.begin(), delivered.end(), 2), 0);
+}
+
+TEST_F(ScanimageTest, TheSourcesDownloadAndAScanTakeTurns) {
+  std::vector<std::string> camera;
+  for (int i = 0; i < 12; ++i) camera.insert(camera.end(), {"--photo", "176x144,seed=" + std::to_string(20 + i)});
+  StartCamera(camera);
+  ScopedVirtualClock clock;
+  setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
+  const TempDir store;
+  setenv("TMPDIR", store.path().c_str(), 1);
+  ResetCameraProcessState();
+  ASSERT_TRUE(CreatePictureStore());
+
+  // The source's download holds the camera: a scan is refused, and the
+  // download goes on with every picture.
+  OpenFailure failure = OpenFailure::None;
+  ASSERT_TRUE(OpenCamera(&failure));
+  const ScanRun refused = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", dir_.File("refused.pnm")});
+  EXPECT_NE(refused.exit_code, 0);
+  EXPECT_NE(refused.err.find("Device busy"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("in use by another program"), std::string::npos) << refused.err;
+  ASSERT_TRUE(DownloadPictures(nullptr));
+  EXPECT_EQ(picture_table.picture_count, 12);
+
+  // A feeder batch holds the camera: the download's open fails as a camera
+  // that is not there, and the batch delivers every page.
+  Guard guard;
+  guard.prefix = "page";
+  const pid_t batch = SpawnScanimage({"-d", "snapsrc:simcam0", "--source", "Automatic Document Feeder",
+                                      "--format=pnm", "--batch=" + dir_.File("page%d.pnm")},
+                                     dir_.File("batch.out"), dir_.File("batch.err"));
+  while (FilesNamed("page") < 1 && waitpid(batch, nullptr, WNOHANG) == 0) usleep(2000);
+  EXPECT_FALSE(OpenCamera(&failure));
+  EXPECT_EQ(failure, OpenFailure::Busy);
+  int status = 0;
+  waitpid(batch, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_.File("batch.err"));
+  EXPECT_EQ(FilesNamed("page"), 12);
+  // Once the batch is over the camera is free again.
+  EXPECT_TRUE(OpenCamera(&failure));
+  AbandonCamera();
+  DeletePictureStore();
+  unsetenv("TMPDIR");
+}
+
+TEST_F(ScanimageTest, TheDeviceFolderServesTheGroupAndNoOneElsePlantsACamera) {
+  if (geteuid() != 0) GTEST_SKIP() << "running programs as other users needs root (CI runs as root)";
+  // The folder exactly as the package's tmpfiles.d entry makes it.
+  std::istringstream entry(Slurp(SNAPSRC_TMPFILES_ENTRY).substr(Slurp(SNAPSRC_TMPFILES_ENTRY).find("\nd ") + 1));
+  std::string type, path, mode, owner, group;
+  entry >> type >> path >> mode >> owner >> group;
+  ASSERT_EQ(path, "/run/snapsrc");
+  const ::group* found = getgrnam(group.c_str());
+  if (found == nullptr) GTEST_SKIP() << "no group " << group << " on this machine (sane-utils makes it)";
+  const gid_t gid = found->gr_gid;
+  ASSERT_EQ(chown(devices_.c_str(), 0, gid), 0);
+  ASSERT_EQ(chmod(devices_.c_str(), static_cast<mode_t>(std::stoul(mode, nullptr, 8))), 0);
+  EXPECT_EQ(std::stoul(mode, nullptr, 8) & 0002, 0u) << "no world write";
+  // Everything else the programs read stays readable to other users.
+  for (const std::string& d : {dir_.path(), config_}) ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tmp_.c_str(), 01777), 0);
+
+  // A member of the group serves the camera: its socket is the group's alone.
+  constexpr uid_t kServer = 61001, kMember = 61002, kStranger = 61003;
+  user_ = User{kServer, gid, {gid}};
+  StartCamera({"--photo", "160x120"});
+  struct stat socket_stat;
+  ASSERT_EQ(stat((devices_ + "/simcam0").c_str(), &socket_stat), 0);
+  EXPECT_EQ(socket_stat.st_gid, gid);
+  EXPECT_EQ(socket_stat.st_mode & 0777, 0660u);
+
+  // Another member finds it and scans.
+  user_ = User{kMember, kMember, {gid}};
+  const ScanRun listed = Scanimage({"-L"});
+  EXPECT_NE(listed.out.find("device `snapsrc:simcam0' is a KX3300A Digital Camera"), std::string::npos)
+      << listed.out << listed.err;
+  const std::string out = dir_.File("out");
+  ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(out.c_str(), 01777), 0);
+  const ScanRun scanned = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", out + "/member.pnm"});
+  EXPECT_EQ(scanned.exit_code, 0) << scanned.err;
+  EXPECT_EQ(ReadPpm(out + "/member.pnm").width, 160);
+
+  // Someone outside the group is told why there is no camera, and cannot
+  // put one of their own there.
+  user_ = User{kStranger, kStranger, {}};
+  const ScanRun stranger = Scanimage({"-L"});
+  EXPECT_EQ(stranger.out.find("snapsrc:simcam0"), std::string::npos) << stranger.out;
+  EXPECT_NE(stranger.err.find("simcam0: permission denied"), std::string::npos) << stranger.err;
+  const ScanRun refused = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", out + "/stranger.pnm"});
+  EXPECT_NE(refused.exit_code, 0);
+  EXPECT_NE(refused.err.find("Access to resource has been denied"), std::string::npos) << refused.err;
+  const std::string plant_err = dir_.File("plant.err");
+  const pid_t plant = fork();
+  if (plant == 0) {
+    freopen(plant_err.c_str(), "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    BecomeTheUser();
+    execl((kBinDir + "/simcam").c_str(), "simcam", "--devices", devices_.c_str(), "--socket", "planted",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(plant, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(Slurp(plant_err).find("Permission denied"), std::string::npos) << Slurp(plant_err);
+  EXPECT_NE(access((devices_ + "/planted").c_str(), F_OK), 0);
+  user_.reset();
 }
 
 TEST_F(ScanimageTest, HelpShowsEveryOptionWithItsConstraint) {

@@ -8,10 +8,12 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/main_window_port.h"
 #include "platform/memory.h"
 #include "platform/progress.h"
+#include "support/scoped_tmpfs.h"
 #include "support/test_host.h"
 #include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
@@ -214,6 +217,58 @@ TEST_F(TransferBatch, ThreePhotosOnceWithEachMechanism) {
   EXPECT_EQ(source_state.state, TwainState::kXferReady);
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
   EXPECT_EQ(QtProgressCount().done, 3);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A file transfer meets a full disk or a folder gone after the host named the
+// file: the transfer fails with the operation error, and the name holds what
+// it held before (the host's old picture; nothing half-written).
+TEST_F(TransferBatch, AFileTransferThatCannotBeWrittenLeavesTheHostsFileAsItWas) {
+  // A 640 x 480 BMP is 921654 bytes: a disk of 600 KiB takes the old file and
+  // not the new one beside it.
+  const ScopedTmpfs disk(dir_.File("disk"), 600 << 10);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  const std::string old_picture(400000, 'o');
+  const struct {
+    const char* what;
+    bool remove_folder;
+  } cases[] = {{"a full disk", false}, {"the folder removed after the name was set", true}};
+  OpenProgressDialog(source_state.main_window);
+  ProgressBegin(3);
+  ASSERT_EQ(StartTransferBatch(), 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = disk.path() + "/" + std::to_string(&c - cases);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/photo.bmp";
+    WriteTextFile(file, c.remove_folder ? "" : old_picture);
+    TW_SETUPFILEXFER setup{};
+    std::snprintf(setup.FileName, sizeof setup.FileName, "%s", file.c_str());
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    if (c.remove_folder) {
+      ASSERT_EQ(unlink(file.c_str()), 0);
+      ASSERT_EQ(rmdir(folder.c_str()), 0);
+    }
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    TW_STATUS status{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status), TWRC_SUCCESS);
+    EXPECT_EQ(status.ConditionCode, TWCC_OPERATIONERROR);
+    if (!c.remove_folder) {
+      EXPECT_EQ(ReadTextFile(file), old_picture) << "the host's old file is lost";
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+      }
+      EXPECT_EQ(names, std::vector<std::string>{"photo.bmp"}) << "a half-written file was left beside it";
+      std::filesystem::remove_all(folder);
+    }
+  }
+  // The failures used up no picture: the batch goes on where it was.
+  EXPECT_EQ(picture_table.current_picture, 0);
   EXPECT_TRUE(Boxes().empty());
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_tmpfs.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -130,6 +132,22 @@ TEST_F(WindowCommandsTest, ACameraGoneMidDownloadKeepsWhatArrivedAndSaysSo) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{
                          "\tThe download stopped early: the camera stopped answering.\\n\\nPictures received: 2. "
                          "They are kept; please check the camera's connection, then download again.\\n\tOK\tOK"});
+}
+
+TEST_F(WindowCommandsTest, AStoreFillingUpKeepsWhatArrivedAndSaysSo) {
+  // Room for two 160 x 120 pictures (19328 bytes, five pages of tmpfs each).
+  const ScopedTmpfs disk(File("disk"), 48 << 10);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  DeletePictureStore();
+  env_.Set("TMPDIR", disk.path());
+  ASSERT_TRUE(CreatePictureStore());
+  ServePictures(Photos(9));
+  commands_.Send(Command::kDownload);
+  EXPECT_EQ(picture_table.item_count, 2);
+  EXPECT_EQ(shell_.shown.selection_counter, "02/02");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"\tThere is no room to keep the photos.\\n\\nPlease check the "
+                                              "temporary folder, then try again.\\n\tOK\tOK"});
+  DeletePictureStore();
 }
 
 TEST_F(WindowCommandsTest, PagesCellsSelectionViewerAndDialog) {

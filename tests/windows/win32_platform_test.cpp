@@ -8,11 +8,13 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/settings.h"
+#include "platform/device_lock.h"
 #include "platform/directories.h"
 #include "platform/dsm_link.h"
 #include "platform/memory.h"
@@ -199,6 +201,40 @@ TEST(Win32Files, AFileNameInAMessageKeepsItsLetters) {
     return;
   }
   GTEST_SKIP() << "no name in code page " << GetACP();
+}
+
+// One session per camera on Windows: a named mutex of the camera's key. Its
+// owner is a thread, so the other sessions stand in as threads here; a holder
+// that ends without letting go leaves the mutex abandoned, and the camera free.
+TEST(Win32DeviceLock, ASecondSessionIsRefusedAndAHolderThatEndsLetsGo) {
+  const std::string key = "127.0.0.1:47999";
+  auto elsewhere = [&key] {
+    DeviceLockResult result = DeviceLockResult::Unguarded;
+    std::thread([&] {
+      std::unique_ptr<DeviceLock> lock;
+      result = LockDeviceAcrossProcesses(key, &lock);
+    }).join();
+    return result;
+  };
+  std::unique_ptr<DeviceLock> held;
+  ASSERT_EQ(LockDevice(key, &held), DeviceLockResult::Held);
+  std::unique_ptr<DeviceLock> second;
+  EXPECT_EQ(LockDevice(key, &second), DeviceLockResult::Busy) << "the owner's own thread is refused too";
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(elsewhere(), DeviceLockResult::Busy);
+  std::unique_ptr<DeviceLock> other_camera;
+  EXPECT_EQ(LockDevice("127.0.0.1:48000", &other_camera), DeviceLockResult::Held);
+  held.reset();
+  EXPECT_EQ(elsewhere(), DeviceLockResult::Held) << "free once let go";
+
+  // A holder that ends with the lock still held: its thread's mutex is
+  // abandoned, which the next opener takes.
+  std::thread([&key] {
+    std::unique_ptr<DeviceLock> lock;
+    ASSERT_EQ(LockDeviceAcrossProcesses(key, &lock), DeviceLockResult::Held);
+    (void)lock.release();  // the handle stays open, the owner ends
+  }).join();
+  EXPECT_EQ(LockDevice(key, &held), DeviceLockResult::Held);
 }
 
 TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {

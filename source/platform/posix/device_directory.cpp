@@ -9,13 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
 
-// A driver that stops answering must not hang the host's thread for good.
-constexpr int kReplyTimeoutSeconds = 10;
 
 class SocketStream final : public DeviceStream {
  public:
@@ -73,6 +72,7 @@ class DirectoryBus final : public DeviceBus {
   }
 
   std::unique_ptr<DeviceStream> OpenDevice(const std::string& name) override {
+    last_open_denied_ = false;
     std::string path = Directory() + "/" + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -80,20 +80,37 @@ class DirectoryBus final : public DeviceBus {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return nullptr;
-    timeval timeout{kReplyTimeoutSeconds, 0};
+    // A driver that stops answering must not hang the host's thread for good.
+    const int ms = DeviceReplyTimeoutMs();
+    timeval timeout{ms / 1000, (ms % 1000) * 1000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      last_open_denied_ = errno == EACCES || errno == EPERM;
       close(fd);
       return nullptr;
     }
     return std::make_unique<SocketStream>(fd);
   }
 
+  // The socket's own path, with the folder resolved: every process reaching
+  // the socket, however it names the folder, gives the same key.
+  std::string LockKey(const std::string& name) override {
+    std::string dir = Directory();
+    if (char* real = realpath(dir.c_str(), nullptr)) {
+      dir = real;
+      std::free(real);
+    }
+    return dir + "/" + name;
+  }
+
+  bool LastOpenDenied() const override { return last_open_denied_; }
+
  private:
   std::string Directory() const { return directory_.empty() ? DeviceDirectory() : directory_; }
 
   std::string directory_;
+  bool last_open_denied_ = false;
 };
 
 }  // namespace

@@ -14,8 +14,6 @@
 
 namespace {
 
-// A driver that stops answering must not hang the host's thread for good.
-constexpr DWORD kReplyTimeoutMs = 10000;
 
 bool IsPort(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
@@ -95,7 +93,8 @@ class LoopbackBus final : public DeviceBus {
     }
     // Owned by the stream from here: it closes the socket and ends Winsock's use.
     auto stream = std::make_unique<LoopbackStream>(s);
-    const DWORD timeout = kReplyTimeoutMs;
+    // A driver that stops answering must not hang the host's thread for good.
+    const DWORD timeout = static_cast<DWORD>(DeviceReplyTimeoutMs());
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     // Every request waits for its reply: nothing may sit in a send buffer.
@@ -108,6 +107,9 @@ class LoopbackBus final : public DeviceBus {
     if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return nullptr;
     return stream;
   }
+
+  // The port is the device, whoever connects to it.
+  std::string LockKey(const std::string& name) override { return "127.0.0.1:" + name; }
 
  private:
   std::string ports_;

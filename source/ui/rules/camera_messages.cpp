@@ -17,7 +17,11 @@ std::string Text(StringId id) { return ResourceText(id, language_state.language_
 }  // namespace
 
 void TellOpenFailure(void* owner, OpenFailure failure) {
-  if (failure == OpenFailure::NotFound) Tell(owner, Text(StringId::kCameraNotFound), MessageIcon::Error);
+  // A camera another program is using cannot be opened here: that is the
+  // open failing, told as it always was.
+  if (failure == OpenFailure::NotFound || failure == OpenFailure::Busy) {
+    Tell(owner, Text(StringId::kCameraNotFound), MessageIcon::Error);
+  }
   if (failure == OpenFailure::NoPictures) TellNoPictures(owner);
 }
 

@@ -73,6 +73,7 @@ void MainWindowCommands::Download() {
   Send(Command::kRedrawPage);
   // Behind the message, the window shows what did arrive.
   if (outcome.camera_lost) TellDownloadStoppedEarly(shell_.Handle(), outcome.arrived);
+  if (outcome.store_full) TellNoStore(shell_.Handle());
 }
 
 void MainWindowCommands::TurnPage(PageTurn turn) {
