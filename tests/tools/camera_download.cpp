@@ -51,6 +51,7 @@ class CountingDriver final : public CameraDriver {
   void ForgetBlock() override {
     if (inner_ != nullptr) inner_->ForgetBlock();
   }
+  std::string LockKey() override { return inner_ != nullptr ? inner_->LockKey() : CameraDriver::LockKey(); }
 
   int sent = 0;
 
