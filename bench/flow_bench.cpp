@@ -30,7 +30,7 @@
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
 
 namespace {
 

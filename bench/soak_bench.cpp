@@ -32,7 +32,7 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/save_command.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
 
 namespace {
 

@@ -30,10 +30,10 @@
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/notify.h"
-#include "twain/process_state.h"
+#include "twain/twain_process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
 
 namespace {
 

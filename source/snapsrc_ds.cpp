@@ -2,7 +2,7 @@
 #include "platform/module_path.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
 
 namespace {
 

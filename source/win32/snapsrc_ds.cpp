@@ -3,7 +3,7 @@
 
 #include "twain/entry.h"
 #include "twain/source_state.h"
-#include "ui/win32/ui_services_win32.h"
+#include "ui/win32/ui_services.h"
 
 // Process attach, the composition root: the windows a person sees replace the
 // platform's stand-ins, and the identity is ready before the DSM's first

@@ -16,7 +16,7 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/plain_files.h"
 #include "support/imaging_scene.h"

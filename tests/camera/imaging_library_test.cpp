@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/module_path.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/plain_files.h"
 #include "platform/memory.h"

@@ -22,9 +22,9 @@
 #include "resources/language_state.h"
 #include "resources/strings.h"
 #include "support/scoped_tmpfs.h"
-#include "ui/progress_dialog.h"
-#include "ui/progress_layout.h"
-#include "ui/ui_services.h"
+#include "ui/qt/progress_dialog.h"
+#include "ui/rules/progress_layout.h"
+#include "ui/qt/ui_services.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/save_dialog.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
-#include "ui/save_dialog_qt.h"
+#include "ui/qt/save_dialog.h"
 
 TEST(SaveTargetTest, BaseNamesLoseOnlyTheLastExtension) {
   struct Case {

@@ -40,7 +40,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/memory.h"
 #include "support/virtual_clock.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
 
 // fontconfig keeps its pattern cache for the life of the process; under
 // LeakSanitizer that is a leak of the library, not of ours.

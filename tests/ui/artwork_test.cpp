@@ -15,7 +15,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
 #include "resources/string_table.h"
-#include "ui/artwork/artwork.h"
+#include "ui/qt/artwork/artwork.h"
 
 namespace {
 

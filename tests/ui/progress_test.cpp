@@ -18,9 +18,9 @@
 
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
-#include "ui/progress_dialog.h"
-#include "ui/progress_layout.h"
-#include "ui/artwork/artwork.h"
+#include "ui/qt/progress_dialog.h"
+#include "ui/rules/progress_layout.h"
+#include "ui/qt/artwork/artwork.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
-#include "ui/adjustment_dialog.h"
+#include "ui/qt/adjustment_dialog.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "preview_camera.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
 
 namespace {
 

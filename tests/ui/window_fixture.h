@@ -12,7 +12,7 @@
 #include "camera/camera_fixture.h"
 #include "camera/picture_store.h"
 #include "platform/qt/qt_host.h"
-#include "ui/process_state.h"
+#include "ui/qt/ui_process_state.h"
 #include "ui/rules/hover_registry.h"
 
 class WindowFixture : public CameraFixture {

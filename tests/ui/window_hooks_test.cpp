@@ -15,7 +15,7 @@
 #include "camera/picture_store.h"
 #include "platform/qt/qt_host.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "ui/window_fixture.h"
 
 namespace {

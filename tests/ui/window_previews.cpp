@@ -14,13 +14,13 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
-#include "ui/process_state.h"
+#include "ui/qt/ui_process_state.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "preview_camera.h"
 
 namespace {

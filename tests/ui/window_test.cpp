@@ -23,11 +23,11 @@
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
 #include "twain/transfer_state.h"
-#include "ui/dib_image.h"
-#include "ui/tooltip_text.h"
-#include "ui/artwork/artwork.h"
+#include "ui/qt/dib_image.h"
+#include "ui/rules/tooltip_text.h"
+#include "ui/qt/artwork/artwork.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "ui/window_fixture.h"
 
 namespace {

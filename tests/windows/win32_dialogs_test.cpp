@@ -30,13 +30,13 @@
 #include "support/temp_dir.h"
 #include "windows/support/window_picture_win32.h"
 #include "ui/rules/save_command.h"
-#include "ui/win32/adjustment_dialog_win32.h"
-#include "ui/win32/progress_dialog_win32.h"
-#include "ui/win32/quick_viewer_win32.h"
+#include "ui/win32/adjustment_dialog.h"
+#include "ui/win32/progress_dialog.h"
+#include "ui/win32/quick_viewer.h"
 #include "ui/win32/resource_art.h"
-#include "ui/win32/save_dialog_win32.h"
+#include "ui/win32/save_dialog.h"
 #include "ui/win32/source_windows.h"
-#include "ui/win32/wait_cursor_win32.h"
+#include "ui/win32/wait_cursor.h"
 
 namespace {
 

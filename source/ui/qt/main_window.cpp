@@ -1,0 +1,79 @@
+#include "ui/qt/main_window.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/progress.h"
+#include "platform/qt/qt_host.h"
+#include "resources/artwork_table.h"
+#include "resources/language.h"
+#include "resources/language_state.h"
+#include "twain/notify.h"
+#include "twain/source_state.h"
+#include "ui/qt/translations.h"
+#include "ui/qt/artwork/artwork.h"
+#include "ui/rules/launcher_mode.h"
+#include "ui/rules/command.h"
+#include "ui/qt/skinned_window.h"
+
+namespace {
+
+class SkinnedWindowPort final : public MainWindowPort {
+ public:
+  void* Create(void*, void* parent) override {
+    if (!EnsureQtApplication()) return nullptr;
+    QWidget* host = TrustedWidget(parent);
+    const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
+    // Chosen once per window, for every text the source shows while it lives.
+    language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
+    LoadQtTranslations(language_state.language_offset);
+    current_ = new SkinnedWindow(host, launcher, language_state.language_offset);
+    // The task bar names the window after the source and shows its camera;
+    // the dialogs and boxes it owns take the icon from it.
+    current_->setWindowTitle(QString::fromUtf8(source_state.source_identity.ProductName));
+    current_->setWindowIcon(QIcon(QPixmap::fromImage(LoadArtwork(kProgressIcon))));
+    return current_->Handle();
+  }
+
+  void Release() override {
+    if (current_ != nullptr) current_->Release();
+  }
+
+  void Show(void* window) override {
+    if (SkinnedWindow* w = AsSkinnedWindow(window)) w->show();
+  }
+
+  void Destroy(void* window) override {
+    SkinnedWindow* w = AsSkinnedWindow(window);
+    if (w == nullptr) return;
+    if (w == current_) current_ = nullptr;
+    w->Destroy();
+    UnloadQtTranslations();
+  }
+
+  bool ThreadOk() override { return OnQtThread(); }
+
+  // A Linux host has no event record Qt could take: Qt delivers what is
+  // pending for the source's windows itself, and the event counts as the
+  // source's, so a host without a Qt loop keeps the window alive this way.
+  bool OfferEvent(void*) override { return PumpMessages(); }
+
+  void SendCancel() override {
+    if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
+    CloseProgressDialog();
+    NotifyCloseDSReq();
+  }
+
+ private:
+  // The one window of the source, while it exists.
+  QPointer<SkinnedWindow> current_;
+};
+
+}  // namespace
+
+MainWindowPort* QtMainWindow() {
+  static SkinnedWindowPort port;
+  return &port;
+}

@@ -1,0 +1,172 @@
+// The image adjustment dialog as a Win32 dialog from template 103: a thin
+// shell over adjustment_rules, which holds what its controls do.
+#include "ui/win32/adjustment_dialog.h"
+
+#include <commctrl.h>
+
+#include "camera/decoding.h"
+#include "platform/win32/own_window.h"
+#include "resources/artwork_table.h"
+#include "resources/dialog_templates.h"
+#include "resources/language_state.h"
+#include "ui/rules/adjustment_rules.h"
+#include "ui/win32/dialog_layout.h"
+#include "ui/win32/hover_tracker.h"
+#include "ui/win32/picture_button.h"
+#include "ui/win32/resource_art.h"
+#include "ui/win32/window_placement.h"
+
+namespace {
+
+constexpr COLORREF kDialogTextColour = RGB(0, 0, 255);
+
+// What the dialog holds while it is open.
+struct AdjustmentDialog {
+  const DialogTemplate* layout = nullptr;
+  AdjustmentDialogState state;
+  HoverTrackerWin32 hover{LoadHandCursor()};
+  HBITMAP strip = nullptr;    // 402, three frames
+  HBRUSH pattern = nullptr;   // the skin's pattern behind everything
+};
+
+AdjustmentDialog* DialogOf(HWND dialog) {
+  return reinterpret_cast<AdjustmentDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+void ShowControls(HWND dialog, const AdjustmentControls& shown) {
+  const struct {
+    int slider, label, value;
+  } sliders[] = {{kBrightnessSlider, kBrightnessValue, shown.brightness},
+                 {kContrastSlider, kContrastValue, shown.contrast}};
+  for (const auto& s : sliders) {
+    const HWND slider = GetDlgItem(dialog, s.slider);
+    SendMessageA(slider, TBM_SETPAGESIZE, 0, 1);
+    SendMessageA(slider, TBM_SETLINESIZE, 0, 1);
+    SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(kAdjustmentMinimum, kAdjustmentMaximum));
+    SendMessageA(slider, TBM_SETPOS, TRUE, s.value);
+    SetDlgItemInt(dialog, s.label, static_cast<UINT>(s.value), FALSE);
+  }
+  const HWND box = GetDlgItem(dialog, kIncreaseResolutionBox);
+  if (shown.check_box_shown) CheckDlgButton(dialog, kIncreaseResolutionBox, shown.check_box_marked);
+  ShowWindow(box, shown.check_box_shown ? SW_SHOW : SW_HIDE);
+  CheckRadioButton(dialog, kHighQualityRadio, kNormalQualityRadio,
+                   shown.high_quality ? kHighQualityRadio : kNormalQualityRadio);
+}
+
+void Refresh(HWND dialog, AdjustmentDialog& self) {
+  RefreshAdjustmentDialog(self.state, image_adjustments);
+  ShowControls(dialog, AdjustmentControlsOf(self.state, image_adjustments));
+}
+
+void Start(HWND dialog, AdjustmentDialog& self) {
+  PlaceDialogControls(dialog, *self.layout);
+  CenterWindow(dialog);
+  // Command 2 has no control of its own, so only 1 and 108 are tracked.
+  for (int id : {kAdjustOkButton, kDefaultButton}) self.hover.Track(GetDlgItem(dialog, id));
+  self.strip = LoadArtBitmap(kDialogButtonStrip);
+  BITMAP strip = {};
+  if (self.strip != nullptr && GetObjectA(self.strip, sizeof strip, &strip) != 0) {
+    for (int id : {kAdjustOkButton, kDefaultButton}) {
+      SetWindowPos(GetDlgItem(dialog, id), nullptr, 0, 0, strip.bmWidth / 3, strip.bmHeight,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (HBITMAP pattern = LoadArtBitmap(kPatternBitmap)) {
+    self.pattern = CreatePatternBrush(pattern);
+    DeleteObject(pattern);  // the brush keeps its own copy
+  }
+  Refresh(dialog, self);
+}
+
+// 108, then 1: the reverse of tracking; then the pictures go.
+void Finish(HWND dialog, AdjustmentDialog& self) {
+  for (int id : {kDefaultButton, kAdjustOkButton}) self.hover.Untrack(GetDlgItem(dialog, id));
+  if (self.strip != nullptr) DeleteObject(self.strip);
+  if (self.pattern != nullptr) DeleteObject(self.pattern);
+  self.strip = nullptr;
+  self.pattern = nullptr;
+}
+
+void SliderMoved(HWND dialog, AdjustmentDialog& self, HWND slider) {
+  const int id = GetDlgCtrlID(slider);
+  MoveAdjustmentSlider(image_adjustments, id, static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)));
+  const AdjustmentControls shown = AdjustmentControlsOf(self.state, image_adjustments);
+  if (id == kBrightnessSlider) SetDlgItemInt(dialog, kBrightnessValue, static_cast<UINT>(shown.brightness), FALSE);
+  if (id == kContrastSlider) SetDlgItemInt(dialog, kContrastValue, static_cast<UINT>(shown.contrast), FALSE);
+}
+
+void Run(HWND dialog, AdjustmentDialog& self, Command command) {
+  switch (AdjustmentCommand(image_adjustments, self.state, command)) {
+    case AdjustmentAfter::kStay:
+      break;
+    case AdjustmentAfter::kRefresh:
+      Refresh(dialog, self);
+      break;
+    case AdjustmentAfter::kClose:
+      Finish(dialog, self);
+      // Whichever way it closes, the dialog ends with result 1.
+      EndDialog(dialog, static_cast<INT_PTR>(Command::kOk));
+      break;
+  }
+}
+
+// Blue text on the skin's pattern, which lines up across the controls as if
+// painted once over the whole dialog.
+INT_PTR Colour(HWND dialog, const AdjustmentDialog& self, HDC dc, HWND control) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kDialogTextColour);
+  if (control != dialog) {
+    POINT origin = {0, 0};
+    MapWindowPoints(control, dialog, &origin, 1);
+    SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
+  }
+  return reinterpret_cast<INT_PTR>(self.pattern != nullptr ? self.pattern : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+INT_PTR CALLBACK AdjustmentProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<AdjustmentDialog*>(lparam);
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    Start(dialog, *self);
+    return TRUE;  // the dialog manager sets the default focus
+  }
+  AdjustmentDialog* self = DialogOf(dialog);
+  if (self == nullptr) return FALSE;
+  switch (message) {
+    case WM_HSCROLL:
+      // Every kind of move, the thumb's drag included, lands here.
+      if (lparam != 0) SliderMoved(dialog, *self, reinterpret_cast<HWND>(lparam));
+      return TRUE;
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED) Run(dialog, *self, ControlCommand(LOWORD(wparam)));
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      return DrawPictureButton(item, self->strip, StripButtonKind::kLabelled, self->hover.IsHovered(item.hwndItem));
+    }
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return Colour(dialog, *self, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+    case WM_DESTROY:
+      Finish(dialog, *self);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void RunAdjustmentDialog(HWND main_window) {
+  int language_offset = 0;
+  AdjustmentDialog self;
+  self.layout = FindDialogTemplate(kAdjustDialogTemplate + language_state.language_offset, &language_offset);
+  if (self.layout == nullptr) return;
+  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  // A Unicode dialog: an ANSI one would pass the Chinese templates' texts
+  // through the machine's code page and show question marks.
+  DialogBoxParamW(SourceModule(), MAKEINTRESOURCEW(kAdjustDialogTemplate + language_offset), OwnWindow(main_window),
+                  AdjustmentProc, reinterpret_cast<LPARAM>(&self));
+}

@@ -1,0 +1,451 @@
+#include "ui/win32/skinned_window.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/memory.h"
+#include "resources/artwork_table.h"
+#include "ui/rules/tooltip_text.h"
+#include "ui/win32/adjustment_dialog.h"
+#include "ui/win32/picture_button.h"
+#include "ui/win32/quick_viewer.h"
+#include "ui/win32/resource_art.h"
+#include "ui/win32/skin.h"
+#include "ui/win32/source_windows.h"
+#include "ui/win32/tooltips.h"
+#include "ui/win32/window_placement.h"
+
+namespace {
+
+// Every main window alive, so that a handle from the TWAIN core can be
+// checked before it is used.
+std::vector<SkinnedWindowWin32*> live_windows;
+
+bool IsLive(const SkinnedWindowWin32* window) {
+  return std::find(live_windows.begin(), live_windows.end(), window) != live_windows.end();
+}
+
+COLORREF ToColorRef(Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+
+void FillWith(HDC dc, const RECT& rect, Rgb colour) {
+  const HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+void DrawCellFrame(HDC dc, const RECT& cell, Rgb colour) {
+  const int w = cell.right - cell.left;
+  const int h = cell.bottom - cell.top;
+  const int t = kCellFrameWidth;
+  const RECT sides[] = {{0, 0, w, t}, {0, h - t, w, h}, {0, 0, t, h}, {w - t, 0, w, h}};
+  for (const RECT& side : sides) FillWith(dc, side, colour);
+}
+
+// A thumbnail block (40-byte header, then bottom-up 24-bit rows) at the
+// cell's origin, clipped to the cell. Nothing for a block that does not hold
+// what its header says.
+void DrawThumbnail(HDC dc, const void* block, const RECT& cell) {
+  if (block == nullptr) return;
+  void* handle = const_cast<void*>(block);
+  const std::size_t size = BlockSize(handle);
+  BlockLock lock(handle);
+  if (!lock || size < sizeof(BITMAPINFOHEADER)) return;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, lock.bytes(), sizeof header);
+  const int32_t width = header.biWidth;
+  const int32_t height = header.biHeight;
+  if (header.biBitCount != 24 || width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  if (size - sizeof header < stride * static_cast<std::size_t>(height)) return;
+  BITMAPINFO info{};
+  info.bmiHeader = header;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biClrUsed = 0;
+  const int w = std::min<int>(width, cell.right - cell.left);
+  const int h = std::min<int>(height, cell.bottom - cell.top);
+  // Bottom-up rows: the picture's top rows are the block's last ones.
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, static_cast<int>(height - h), 0,
+                    static_cast<UINT>(height), lock.bytes() + sizeof header, &info, DIB_RGB_COLORS);
+}
+
+// Answers a dialog message with a result of its own (a dialog procedure's
+// return value is only a "handled" flag for most messages).
+INT_PTR Answer(HWND window, LRESULT result) {
+  SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+}  // namespace
+
+SkinnedWindowWin32* SkinnedWindowWin32::Create(HINSTANCE instance, HWND owner, bool launcher_mode,
+                                               int language_offset) {
+  auto* window = new SkinnedWindowWin32(launcher_mode);
+  const int id = kMainWindowTemplate + language_offset;
+  const auto param = reinterpret_cast<LPARAM>(window);
+  // A Unicode dialog: the Chinese templates' labels keep their texts whatever
+  // the host's code page.
+  if (CreateDialogParamW(instance, MAKEINTRESOURCEW(id), owner, DialogProc, param) != nullptr) return window;
+  // A window made and destroyed during the dialog's creation took its object along.
+  if (IsLive(window)) delete window;
+  return nullptr;
+}
+
+SkinnedWindowWin32* SkinnedWindowWin32::FromHandle(void* handle) {
+  for (SkinnedWindowWin32* window : live_windows) {
+    if (window->hwnd_ != nullptr && window->hwnd_ == handle) return window;
+  }
+  return nullptr;
+}
+
+SkinnedWindowWin32::SkinnedWindowWin32(bool launcher_mode) : commands_(*this, launcher_mode) {
+  live_windows.push_back(this);
+}
+
+SkinnedWindowWin32::~SkinnedWindowWin32() {
+  // The host's window that owned this one may have taken it down without a
+  // release: the store must not outlive it.
+  if (!commands_.Released()) ReleaseResources();
+  live_windows.erase(std::remove(live_windows.begin(), live_windows.end(), this), live_windows.end());
+}
+
+INT_PTR CALLBACK SkinnedWindowWin32::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<SkinnedWindowWin32*>(lparam);
+    SetWindowLongPtrA(window, DWLP_USER, lparam);
+    self->hwnd_ = window;
+    self->Start();
+    return FALSE;  // no focus to a control: the window is not shown yet
+  }
+  auto* self = reinterpret_cast<SkinnedWindowWin32*>(GetWindowLongPtrA(window, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, DWLP_USER, 0);
+    RemoveSourceWindow(window);
+    // Taken down under a running command (its owner, the host's window,
+    // went): the object stays until that command has unwound.
+    if (self->sending_ > 0) {
+      self->WindowGone();
+    } else {
+      delete self;
+    }
+    return FALSE;
+  }
+  return self->Handle(message, wparam, lparam);
+}
+
+INT_PTR SkinnedWindowWin32::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(wparam, lparam);  // the window may be gone now
+      return TRUE;
+    case WM_DRAWITEM:
+      return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)) ? TRUE : FALSE;
+    case WM_ERASEBKGND:
+      PaintSkin(reinterpret_cast<HDC>(wparam));
+      return Answer(hwnd_, TRUE);
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(hwnd_, &paint);
+      if (!IsIconic(hwnd_)) PaintSkin(dc);
+      EndPaint(hwnd_, &paint);
+      return TRUE;
+    }
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC: {
+      if (pattern_brush_ == nullptr) return FALSE;
+      const auto dc = reinterpret_cast<HDC>(wparam);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0, 0, 255));
+      return reinterpret_cast<INT_PTR>(pattern_brush_);
+    }
+    case WM_NOTIFYFORMAT:
+      // The tooltips ask in UTF-16: the tips speak every language whatever the code page.
+      return Answer(hwnd_, NFR_UNICODE);
+    case WM_NOTIFY:
+      OnNotify(reinterpret_cast<NMHDR*>(lparam));
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      if (BeginDrag(drag_, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))) SetCapture(hwnd_);
+      return TRUE;
+    case WM_MOUSEMOVE:
+      if (drag_.dragging) {
+        RECT at;
+        GetWindowRect(hwnd_, &at);
+        const WindowPosition to = DragTarget(drag_, {at.left, at.top}, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        SetWindowPos(hwnd_, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return TRUE;
+    case WM_LBUTTONUP:
+      if (drag_.dragging) {
+        EndDrag(drag_);
+        ReleaseCapture();
+      }
+      return TRUE;
+    case WM_CAPTURECHANGED:
+      EndDrag(drag_);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void SkinnedWindowWin32::Start() {
+  // The camera's discovery asks the system's device enumerator, a COM service.
+  com_started_ = SUCCEEDED(CoInitialize(nullptr));
+  holdings_.Take();
+  AddSourceWindow(hwnd_);
+  LoadSkin();
+  hover_.emplace(hand_);
+  BuildControls();
+  tooltips_ = CreateMainWindowTooltips(hwnd_);
+  viewer_ = CreateQuickViewer(hwnd_);
+  // The window is as large as its skin and cut to its shape.
+  SetWindowPos(hwnd_, nullptr, 0, 0, skin_width_, skin_height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (const HRGN region = MakeSkinRegion(shape_)) {
+    if (SetWindowRgn(hwnd_, region, FALSE) == 0) DeleteObject(region);
+  }
+  ShowBrowseState(browse());
+  CenterWindow(hwnd_);
+  if (browse().launcher_mode) PostCommand(Command::kDownload);
+}
+
+void SkinnedWindowWin32::LoadSkin() {
+  hand_ = LoadHandCursor();
+  clip_marker_ = LoadArtBitmap(kClipMarker);
+  pattern_ = LoadArtBitmap(kPatternBitmap);
+  if (pattern_ != nullptr) pattern_brush_ = CreatePatternBrush(pattern_);
+  skin_ = LoadArtBitmap(kSkinBitmap);
+  const ArtworkEntry& entry = *FindArtwork(kSkinBitmap);
+  skin_width_ = entry.width;
+  skin_height_ = entry.height;
+  BITMAP bitmap{};
+  if (skin_ != nullptr && GetObjectA(skin_, sizeof bitmap, &bitmap) != 0) {
+    skin_width_ = bitmap.bmWidth;
+    skin_height_ = std::abs(bitmap.bmHeight);
+    SkinBitmapRectangles(skin_, &shape_);
+  }
+  // Drawn once; every paint is one copy from it.
+  const HDC screen = GetDC(hwnd_);
+  skin_dc_ = CreateCompatibleDC(screen);
+  ReleaseDC(hwnd_, screen);
+  if (skin_dc_ != nullptr && skin_ != nullptr) skin_dc_previous_ = SelectObject(skin_dc_, skin_);
+}
+
+void SkinnedWindowWin32::BuildControls() {
+  // In the order of the window's start: cells, then buttons, then labels.
+  for (const DialogControl& c : kMainWindowControls) {
+    // The template brings the controls; the table places them in pixels, in
+    // every language's font.
+    const HWND control = GetDlgItem(hwnd_, c.id);
+    if (control == nullptr) continue;
+    SetWindowPos(control, nullptr, c.rect.left, c.rect.top, c.rect.width, c.rect.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    EnableWindow(control, c.enabled ? TRUE : FALSE);
+    if (IsCellId(c.id)) cells_[static_cast<std::size_t>(c.id - kCellFirstId)] = control;
+    if (IsPictureButtonId(c.id)) {
+      const auto i = static_cast<std::size_t>(c.id - kFirstPictureButtonId);
+      buttons_[i] = control;
+      button_strips_[i] = LoadArtBitmap(c.bitmap);
+    }
+    if (c.hover_tracked) hover_->Track(control);
+  }
+}
+
+void SkinnedWindowWin32::SendCommand(Command command, int control) {
+  const HWND window = hwnd_;
+  ++sending_;
+  commands_.Send(command, control);
+  if (--sending_ > 0) return;
+  if (window_gone_) {
+    delete this;  // the window went while the command ran; now nothing uses the object
+    return;
+  }
+  // The host destroyed the window while this, the outermost command, ran:
+  // now that it has unwound the window goes, and this object with it.
+  if (destroy_pending_ && commands_.Released()) {
+    destroy_pending_ = false;
+    DestroyWindow(window);
+  }
+}
+
+void SkinnedWindowWin32::WindowGone() {
+  window_gone_ = true;
+  destroy_pending_ = false;
+  // The running download stops at its next picture, and the store and the
+  // library go once it has unwound.
+  commands_.Release();
+  DestroyMainWindowTooltips(hwnd_, tooltips_);
+  tooltips_ = nullptr;
+  hwnd_ = nullptr;
+  buttons_.fill(nullptr);
+  cells_.fill(nullptr);
+}
+
+void SkinnedWindowWin32::PostCommand(Command command) {
+  PostMessageA(hwnd_, WM_COMMAND, MAKEWPARAM(static_cast<int>(command), 0), 0);
+}
+
+void SkinnedWindowWin32::OnCommand(WPARAM wparam, LPARAM lparam) {
+  // Clicks and what the window sends itself; every other notification is
+  // the controls' own business.
+  if (HIWORD(wparam) != 0) return;
+  const Command command = ControlCommand(LOWORD(wparam));
+  const int control = command == Command::kViewPicture ? GetDlgCtrlID(reinterpret_cast<HWND>(lparam)) : 0;
+  SendCommand(command, control);
+}
+
+void SkinnedWindowWin32::Destroy() {
+  ShowWindow(hwnd_, SW_HIDE);
+  Release();
+  if (!commands_.Released()) {
+    destroy_pending_ = true;  // the command that runs takes it down when it unwinds
+    return;
+  }
+  DestroyWindow(hwnd_);
+}
+
+void SkinnedWindowWin32::ShowBrowseState(const BrowseState& state) {
+  for (int i = 0; i < kPictureButtonCount; ++i) {
+    if (buttons_[static_cast<std::size_t>(i)] != nullptr) {
+      EnableWindow(buttons_[static_cast<std::size_t>(i)], state.button_enabled[i] ? TRUE : FALSE);
+    }
+  }
+  for (int i = 0; i < kCellCount; ++i) {
+    if (cells_[static_cast<std::size_t>(i)] != nullptr) {
+      EnableWindow(cells_[static_cast<std::size_t>(i)], state.cell_enabled[i] ? TRUE : FALSE);
+    }
+  }
+  SetDlgItemTextA(hwnd_, kPageCounterId, state.page_counter.c_str());
+  SetDlgItemTextA(hwnd_, kSelectionCounterId, state.selection_counter.c_str());
+}
+
+void SkinnedWindowWin32::RedrawCells() {
+  for (HWND cell : cells_) {
+    if (cell != nullptr) InvalidateRect(cell, nullptr, FALSE);
+  }
+}
+
+void SkinnedWindowWin32::RedrawCellNow(int cell) {
+  if (cell < 0 || cell >= kCellCount || cells_[static_cast<std::size_t>(cell)] == nullptr) return;
+  InvalidateRect(cells_[static_cast<std::size_t>(cell)], nullptr, FALSE);
+  UpdateWindow(cells_[static_cast<std::size_t>(cell)]);
+}
+
+void SkinnedWindowWin32::RunAdjustmentDialog() { ::RunAdjustmentDialog(hwnd_); }
+
+void SkinnedWindowWin32::ViewItem(int item) { ViewItemInViewer(viewer_, item); }
+
+void SkinnedWindowWin32::ShowWaitCursor(bool on) {
+  if (on) {
+    if (!wait_cursor_) wait_cursor_.emplace();
+  } else {
+    wait_cursor_.reset();
+  }
+}
+
+bool SkinnedWindowWin32::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.CtlType == ODT_BUTTON && IsPictureButtonId(static_cast<int>(item.CtlID))) {
+    DrawPictureButton(item);
+    return true;
+  }
+  if (item.CtlType == ODT_STATIC && IsCellId(static_cast<int>(item.CtlID))) {
+    DrawCell(item);
+    return true;
+  }
+  return false;
+}
+
+void SkinnedWindowWin32::DrawPictureButton(const DRAWITEMSTRUCT& item) {
+  const HBITMAP strip = button_strips_[static_cast<std::size_t>(item.CtlID - kFirstPictureButtonId)];
+  const bool hovered = hover_ && hover_->IsHovered(item.hwndItem);
+  if (::DrawPictureButton(item, strip, StripButtonKind::kPicture, hovered)) return;
+  // Without its picture the button shows the skin beneath it.
+  POINT origin{0, 0};
+  MapWindowPoints(item.hwndItem, hwnd_, &origin, 1);
+  if (skin_dc_ != nullptr) {
+    BitBlt(item.hDC, 0, 0, item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top, skin_dc_,
+           origin.x, origin.y, SRCCOPY);
+  }
+}
+
+void SkinnedWindowWin32::DrawCell(const DRAWITEMSTRUCT& item) {
+  const int cell = static_cast<int>(item.CtlID) - kCellFirstId;
+  const RECT area{0, 0, item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top};
+  const CellLook look = DescribeCell(browse(), cell);
+  if (!look.occupied) {
+    FillWith(item.hDC, area, kEmptyCellFill);
+    DrawCellFrame(item.hDC, area, kUnselectedFrame);
+    return;
+  }
+  // Behind a picture that could not be made: the controls' background.
+  if (pattern_brush_ != nullptr) FillRect(item.hDC, &area, pattern_brush_);
+  if (!commands_.Released()) DrawThumbnail(item.hDC, commands_.thumbnails().Get(cell, browse().page_start + cell), area);
+  if (look.clip) DrawBitmapAt(item.hDC, clip_marker_, 1, 1);
+  DrawCellFrame(item.hDC, area, CellFrameColour(look));
+}
+
+void SkinnedWindowWin32::PaintSkin(HDC dc) {
+  if (skin_dc_ != nullptr && skin_ != nullptr) {
+    BitBlt(dc, 0, 0, skin_width_, skin_height_, skin_dc_, 0, 0, SRCCOPY);
+    return;
+  }
+  const RECT all{0, 0, skin_width_, skin_height_};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+}
+
+void SkinnedWindowWin32::OnNotify(NMHDR* header) {
+  if (header == nullptr || header->hwndFrom != tooltips_) return;
+  if (header->code != TTN_GETDISPINFOW && header->code != TTN_GETDISPINFOA) return;
+  const int id = GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom));
+  const std::string text = ToolTipText(id, browse().page_start);
+  if (header->code == TTN_GETDISPINFOW) {
+    AnswerTooltipText(header, text, &tip_text_);
+  } else {
+    AnswerTooltipTextAnsi(header, text, &tip_text_ansi_);
+  }
+}
+
+void SkinnedWindowWin32::ReleaseNow() { ReleaseResources(); }
+
+void SkinnedWindowWin32::ReleaseResources() {
+  wait_cursor_.reset();
+  holdings_.LetGo();
+  if (com_started_) CoUninitialize();
+  com_started_ = false;
+  DestroyMainWindowTooltips(hwnd_, tooltips_);
+  tooltips_ = nullptr;
+  ReleaseQuickViewer(viewer_);
+  viewer_ = nullptr;
+  if (hover_) {
+    // Buttons 127 down to 121, the cells 118 down to 110, then 120.
+    for (int i = kPictureButtonCount - 1; i > 0; --i) hover_->Untrack(buttons_[static_cast<std::size_t>(i)]);
+    for (int cell = kCellCount - 1; cell >= 0; --cell) hover_->Untrack(cells_[static_cast<std::size_t>(cell)]);
+    hover_->Untrack(buttons_[0]);
+  }
+  commands_.thumbnails().Clear();
+  if (skin_dc_ != nullptr) {
+    if (skin_dc_previous_ != nullptr) SelectObject(skin_dc_, skin_dc_previous_);
+    DeleteDC(skin_dc_);
+  }
+  skin_dc_ = nullptr;
+  skin_dc_previous_ = nullptr;
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(skin_), static_cast<HGDIOBJ>(clip_marker_),
+                         static_cast<HGDIOBJ>(pattern_), static_cast<HGDIOBJ>(pattern_brush_)}) {
+    if (object != nullptr) DeleteObject(object);
+  }
+  skin_ = nullptr;
+  clip_marker_ = nullptr;
+  pattern_ = nullptr;
+  pattern_brush_ = nullptr;
+  for (HBITMAP& strip : button_strips_) {
+    if (strip != nullptr) DeleteObject(strip);
+    strip = nullptr;
+  }
+}
