@@ -47,21 +47,18 @@ void DrawCellFrame(HDC dc, const RECT& cell, Rgb colour) {
 }
 
 // A thumbnail block (40-byte header, then bottom-up 24-bit rows) at the
-// cell's origin, clipped to the cell. Nothing for a block that does not hold
-// what its header says.
+// cell's origin, clipped to the cell. Nothing for a block ReadThumbnail
+// refuses.
 void DrawThumbnail(HDC dc, const void* block, const RECT& cell) {
-  if (block == nullptr) return;
+  const BitmapRows rows = ReadThumbnail(block);
+  if (!rows) return;
   void* handle = const_cast<void*>(block);
-  const std::size_t size = BlockSize(handle);
   BlockLock lock(handle);
-  if (!lock || size < sizeof(BITMAPINFOHEADER)) return;
+  if (!lock) return;
   BITMAPINFOHEADER header;
   std::memcpy(&header, lock.bytes(), sizeof header);
-  const int32_t width = header.biWidth;
-  const int32_t height = header.biHeight;
-  if (header.biBitCount != 24 || width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  if (size - sizeof header < stride * static_cast<std::size_t>(height)) return;
+  const int32_t width = rows.width;
+  const int32_t height = rows.height;
   BITMAPINFO info{};
   info.bmiHeader = header;
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
