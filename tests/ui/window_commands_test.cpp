@@ -15,8 +15,10 @@
 #include "camera/downloaded_fixture.h"
 #include "platform/beep.h"
 #include "platform/progress.h"
+#include "resources/language_state.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/viewer_rules.h"
+#include "ui/rules/window_port_rules.h"
 
 namespace {
 
@@ -237,6 +239,19 @@ TEST_F(WindowCommandsTest, TheViewerZoomsInStepsAndBeepsAtEitherEnd) {
   EXPECT_EQ(ZoomPercent(zoom.step), 200);
   EXPECT_EQ(steps, 3 + 7);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"(beep)\t\t\t", "(beep)\t\t\t"}));
+}
+
+TEST_F(WindowCommandsTest, TheWindowsLanguageIsTheSystemsChosenAtTheWindowsMaking) {
+  const struct {
+    const char* locale;
+    int offset;
+  } cases[] = {{"zh_TW.UTF-8", 2000}, {"zh_CN.UTF-8", 3000}, {"de_DE.UTF-8", 0}};
+  for (const auto& c : cases) {
+    env_.Set("LC_ALL", c.locale);
+    EXPECT_EQ(ChooseWindowLanguage(), c.offset) << c.locale;
+    EXPECT_EQ(language_state.language_offset, c.offset) << c.locale;
+  }
+  ResetLanguageState();
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "camera/picture_table.h"
 #include "platform/beep.h"
 #include "platform/progress.h"
-#include "twain/notify.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/camera_messages.h"
+#include "ui/rules/window_port_rules.h"
 
 MainWindowCommands::MainWindowCommands(MainWindowShell& shell, bool launcher_mode)
     : shell_(shell), browse_(FreshBrowseState(launcher_mode)), thumbnails_(MakeThumbnail) {}
@@ -55,10 +55,7 @@ void MainWindowCommands::Run(Command command, int control) {
   }
 }
 
-void MainWindowCommands::Cancel() {
-  CloseProgressDialog();
-  NotifyCloseDSReq();
-}
+void MainWindowCommands::Cancel() { CloseSourceRequest(); }
 
 void MainWindowCommands::Download() {
   if (!runs_.BeginLong(LongCommand::kDownload)) return;
