@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "camera/downloaded_fixture.h"
+#include "camera/packed_bitmap.h"
 #include "platform/beep.h"
+#include "platform/memory.h"
 #include "platform/progress.h"
+#include "platform/wait_cursor.h"
+#include "resources/language_state.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/viewer_rules.h"
+#include "ui/rules/window_port_rules.h"
 
 namespace {
 
@@ -25,25 +30,46 @@ namespace fs = std::filesystem;
 class RecordingShell final : public MainWindowShell {
  public:
   void* Handle() override { return this; }
-  void ShowBrowseState(const BrowseState& state) override {
-    shown = state;
-    ++shows;
+  // The state as the controls show it, put together from what the commands
+  // set; a show ends with the selection counter.
+  void EnableControl(int id, bool enabled) override {
+    controls_set.push_back(id);
+    if (IsPictureButtonId(id)) shown.button_enabled[id - kFirstPictureButtonId] = enabled;
+    if (IsCellId(id)) shown.cell_enabled[id - kCellFirstId] = enabled;
+  }
+  void ShowCounter(int id, const std::string& text) override {
+    controls_set.push_back(id);
+    if (id == kPageCounterId) shown.page_counter = text;
+    if (id == kSelectionCounterId) {
+      shown.selection_counter = text;
+      ++shows;
+    }
   }
   void RedrawCells() override { ++redraws; }
   void RedrawCellNow(int cell) override { cells_redrawn.push_back(cell); }
   void RunAdjustmentDialog() override { ++adjustment_dialogs; }
   void ViewItem(int item) override { viewed.push_back(item); }
-  void ShowWaitCursor(bool on) override { wait_cursor.push_back(on); }
   void ReleaseNow() override { ++releases; }
 
   BrowseState shown;
+  std::vector<int> controls_set;
   int shows = 0;
   int redraws = 0;
   std::vector<int> cells_redrawn;
   int adjustment_dialogs = 0;
   std::vector<int> viewed;
-  std::vector<bool> wait_cursor;
   int releases = 0;
+};
+
+// The wait cursor as the platform would show it.
+class RecordingWaitCursor final : public WaitCursorUi {
+ public:
+  bool Show() override {
+    shown.push_back(true);
+    return true;
+  }
+  void Restore() override { shown.push_back(false); }
+  std::vector<bool> shown;
 };
 
 // The pump a shell installs: here it runs what the test wants done while a
@@ -77,8 +103,10 @@ class WindowCommandsTest : public DownloadedFixture {
     DownloadedFixture::SetUp();
     ResetTransferState();
     InstallProgressUi(&pump_);
+    InstallWaitCursorUi(&wait_cursor_);
   }
   void TearDown() override {
+    InstallWaitCursorUi(nullptr);
     InstallProgressUi(nullptr);
     ResetTransferState();
     DownloadedFixture::TearDown();
@@ -92,6 +120,7 @@ class WindowCommandsTest : public DownloadedFixture {
 
   RecordingShell shell_;
   ScriptedPump pump_;
+  RecordingWaitCursor wait_cursor_;
   MainWindowCommands commands_{shell_, false};
 };
 
@@ -196,6 +225,7 @@ TEST_F(WindowCommandsTest, SaveWritesTheSelectionAndTurnsTheButtonsBackOn) {
   ServePictures({MakePhoto(320, 240, 1), MakeClip(160, 120, 3, 2)[0], MakeClip(160, 120, 3, 2)[1],
                  MakePhoto(320, 240, 3)});
   commands_.Send(Command::kDownload);
+  wait_cursor_.shown.clear();  // the download's own
   const std::string out = dir_.File("out");
   fs::create_directory(out);
   env_.Set("SNAPSRC_SAVE_AS", out + "/photo;jpg");
@@ -203,7 +233,7 @@ TEST_F(WindowCommandsTest, SaveWritesTheSelectionAndTurnsTheButtonsBackOn) {
   EXPECT_TRUE(fs::exists(out + "/photo001.jpg"));
   EXPECT_TRUE(fs::exists(out + "/photo002.jpg"));
   EXPECT_TRUE(fs::exists(out + "/video001.avi"));
-  EXPECT_EQ(shell_.wait_cursor, (std::vector<bool>{true, false}));
+  EXPECT_EQ(wait_cursor_.shown, (std::vector<bool>{true, false}));
   EXPECT_TRUE(ButtonEnabled(shell_.shown, kSaveButtonId));
   EXPECT_TRUE(ButtonEnabled(shell_.shown, kTransferButtonId));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Save photos\tFiles are saved completely.\tOK\tOK"});
@@ -237,6 +267,62 @@ TEST_F(WindowCommandsTest, TheViewerZoomsInStepsAndBeepsAtEitherEnd) {
   EXPECT_EQ(ZoomPercent(zoom.step), 200);
   EXPECT_EQ(steps, 3 + 7);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"(beep)\t\t\t", "(beep)\t\t\t"}));
+}
+
+TEST_F(WindowCommandsTest, AShowSetsTheButtonsThenTheCellsThenTheCounters) {
+  std::vector<int> order;
+  for (int id = kDownloadButtonId; id <= kSaveButtonId; ++id) order.push_back(id);
+  for (int cell = 0; cell < kCellCount; ++cell) order.push_back(kCellFirstId + cell);
+  order.push_back(kPageCounterId);
+  order.push_back(kSelectionCounterId);
+  commands_.ShowState();
+  EXPECT_EQ(shell_.controls_set, order);
+
+  const std::vector<int> untracked = {127, 126, 125, 124, 123, 122, 121, 118, 117,
+                                      116, 115, 114, 113, 112, 111, 110, 120};
+  const auto release_order = ReleaseUntrackOrder();
+  EXPECT_EQ(std::vector<int>(release_order.begin(), release_order.end()), untracked);
+}
+
+TEST_F(WindowCommandsTest, ACellPaintsItsThumbnailSelectionAndClipMarkUntilTheRelease) {
+  ServePictures({MakePhoto(320, 240, 1), MakeClip(160, 120, 3, 2)[0], MakeClip(160, 120, 3, 2)[1],
+                 MakePhoto(320, 240, 3)});
+  commands_.Send(Command::kDownload);
+  ASSERT_EQ(picture_table.item_count, 3);
+  int clip_marks = 0;
+  for (int cell = 0; cell < 3; ++cell) {
+    const MainWindowCommands::CellPaint paint = commands_.PaintOfCell(cell);
+    EXPECT_FALSE(paint.empty) << cell;
+    const BitmapRows thumbnail = ReadThumbnail(paint.thumbnail);
+    EXPECT_EQ(thumbnail.width, 80) << cell;
+    EXPECT_EQ(thumbnail.height, 60) << cell;
+    EXPECT_EQ(paint.frame, kSelectedFrame) << "a download selects everything";
+    clip_marks += paint.clip_marker ? 1 : 0;
+  }
+  EXPECT_EQ(clip_marks, 1);
+  const MainWindowCommands::CellPaint empty = commands_.PaintOfCell(3);
+  EXPECT_TRUE(empty.empty);
+  EXPECT_EQ(empty.thumbnail, nullptr);
+  EXPECT_FALSE(empty.clip_marker);
+  EXPECT_EQ(empty.frame, kUnselectedFrame);
+
+  commands_.Send(CellCommand(0));
+  EXPECT_EQ(commands_.PaintOfCell(0).frame, kUnselectedFrame);
+  commands_.Release();
+  EXPECT_EQ(commands_.PaintOfCell(1).thumbnail, nullptr) << "nothing is decoded for a released window";
+}
+
+TEST_F(WindowCommandsTest, TheWindowsLanguageIsTheSystemsChosenAtTheWindowsMaking) {
+  const struct {
+    const char* locale;
+    int offset;
+  } cases[] = {{"zh_TW.UTF-8", 2000}, {"zh_CN.UTF-8", 3000}, {"de_DE.UTF-8", 0}};
+  for (const auto& c : cases) {
+    env_.Set("LC_ALL", c.locale);
+    EXPECT_EQ(ChooseWindowLanguage(), c.offset) << c.locale;
+    EXPECT_EQ(language_state.language_offset, c.offset) << c.locale;
+  }
+  ResetLanguageState();
 }
 
 }  // namespace

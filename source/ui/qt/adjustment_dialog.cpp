@@ -15,7 +15,6 @@
 #include <QSlider>
 #include <map>
 
-#include "camera/decoding.h"
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
@@ -192,8 +191,7 @@ class AdjustmentDialog final : public QDialog {
   }
 
   void Refresh() {
-    RefreshAdjustmentDialog(state_, image_adjustments);
-    Show(AdjustmentControlsOf(state_, image_adjustments));
+    Show(RefreshAdjustments(state_));
   }
 
   void Show(const AdjustmentControls& shown) {
@@ -217,15 +215,14 @@ class AdjustmentDialog final : public QDialog {
   }
 
   void SliderMoved(int slider, int position) {
-    MoveAdjustmentSlider(image_adjustments, slider, position);
-    const AdjustmentControls shown = AdjustmentControlsOf(state_, image_adjustments);
+    const AdjustmentControls shown = MoveAdjustment(state_, slider, position);
     const int label = slider == kBrightnessSlider ? kBrightnessValue : kContrastValue;
     const int value = slider == kBrightnessSlider ? shown.brightness : shown.contrast;
     if (auto* text = Control<QLabel>(label)) text->setText(QString::number(value));
   }
 
   void Run(Command command) {
-    switch (AdjustmentCommand(image_adjustments, state_, command)) {
+    switch (RunAdjustmentCommand(state_, command)) {
       case AdjustmentAfter::kStay:
         break;
       case AdjustmentAfter::kRefresh:

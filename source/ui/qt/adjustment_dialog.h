@@ -1,7 +1,7 @@
 // The image adjustment dialog: brightness, contrast, quality mode and, where
 // the installation offers it, the resolution increase. Modal, owned by the
-// main window; the values it sets live in image_adjustments (camera/decoding.h)
-// and reach every later decode.
+// main window; the values it sets, through adjustment_rules, live in
+// image_adjustments (camera/decoding.h) and reach every later decode.
 #pragma once
 
 class QWidget;

@@ -8,14 +8,12 @@
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
-#include "resources/language.h"
-#include "resources/language_state.h"
-#include "twain/notify.h"
 #include "twain/source_state.h"
 #include "ui/qt/translations.h"
 #include "ui/qt/artwork/artwork.h"
 #include "ui/rules/launcher_mode.h"
 #include "ui/rules/command.h"
+#include "ui/rules/window_port_rules.h"
 #include "ui/qt/skinned_window.h"
 
 namespace {
@@ -26,10 +24,9 @@ class SkinnedWindowPort final : public MainWindowPort {
     if (!EnsureQtApplication()) return nullptr;
     QWidget* host = TrustedWidget(parent);
     const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
-    // Chosen once per window, for every text the source shows while it lives.
-    language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
-    LoadQtTranslations(language_state.language_offset);
-    current_ = new SkinnedWindow(host, launcher, language_state.language_offset);
+    const int language_offset = ChooseWindowLanguage();
+    LoadQtTranslations(language_offset);
+    current_ = new SkinnedWindow(host, launcher, language_offset);
     // The task bar names the window after the source and shows its camera;
     // the dialogs and boxes it owns take the icon from it.
     current_->setWindowTitle(QString::fromUtf8(source_state.source_identity.ProductName));
@@ -62,8 +59,7 @@ class SkinnedWindowPort final : public MainWindowPort {
 
   void SendCancel() override {
     if (current_ != nullptr) return current_->SendCommand(Command::kCancel);
-    CloseProgressDialog();
-    NotifyCloseDSReq();
+    CloseSourceRequest();
   }
 
  private:

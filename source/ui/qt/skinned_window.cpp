@@ -12,8 +12,6 @@
 #include <QScreen>
 #include <QToolTip>
 
-#include "camera/decoding.h"
-#include "camera/picture_table.h"
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
@@ -103,7 +101,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, bool launcher_mode, int language_o
     }
   });
   BuildControls();
-  ShowBrowseState(browse());
+  commands_.ShowState();
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -142,8 +140,6 @@ void SkinnedWindow::BuildControls() {
       label->setAutoFillBackground(true);
       label->setPalette(label_colours);
       label->setFont(LabelFont());
-      if (c.id == kPageCounterId) page_counter_ = label;
-      if (c.id == kSelectionCounterId) selection_counter_ = label;
       widget = label;
     }
     if (widget == nullptr) continue;
@@ -171,19 +167,12 @@ QWidget* SkinnedWindow::control(int id) const {
   return nullptr;
 }
 
-void SkinnedWindow::ShowBrowseState(const BrowseState& state) {
-  for (int i = 0; i < kPictureButtonCount; ++i) {
-    if (buttons_[static_cast<std::size_t>(i)] != nullptr) {
-      buttons_[static_cast<std::size_t>(i)]->setEnabled(state.button_enabled[i]);
-    }
-  }
-  for (int i = 0; i < kCellCount; ++i) {
-    if (cells_[static_cast<std::size_t>(i)] != nullptr) {
-      cells_[static_cast<std::size_t>(i)]->setEnabled(state.cell_enabled[i]);
-    }
-  }
-  if (page_counter_ != nullptr) page_counter_->setText(QString::fromStdString(state.page_counter));
-  if (selection_counter_ != nullptr) selection_counter_->setText(QString::fromStdString(state.selection_counter));
+void SkinnedWindow::EnableControl(int id, bool enabled) {
+  if (QWidget* widget = control(id)) widget->setEnabled(enabled);
+}
+
+void SkinnedWindow::ShowCounter(int id, const std::string& text) {
+  if (auto* label = qobject_cast<QLabel*>(control(id))) label->setText(QString::fromStdString(text));
 }
 
 void SkinnedWindow::RedrawCells() {
@@ -204,18 +193,17 @@ void SkinnedWindow::ViewItem(int item) { ViewItemInViewer(viewer_, item); }
 
 void SkinnedWindow::PaintCell(int cell, QPainter& painter) {
   const QRect area = cells_[static_cast<std::size_t>(cell)]->rect();
-  const CellLook look = DescribeCell(browse(), cell);
-  if (!look.occupied) {
+  const MainWindowCommands::CellPaint paint = commands_.PaintOfCell(cell);
+  if (paint.empty) {
     painter.fillRect(area, ToQColor(kEmptyCellFill));
-    DrawCellFrame(painter, area, kUnselectedFrame);
-    return;
+  } else {
+    // Behind a picture that could not be made: the controls' background.
+    painter.fillRect(area, QBrush(pattern_));
+    const QImage thumbnail = DibToImage(paint.thumbnail);
+    if (!thumbnail.isNull()) painter.drawImage(QPoint(0, 0), thumbnail, area);
+    if (paint.clip_marker) painter.drawImage(QPoint(1, 1), clip_marker_);
   }
-  // Behind a picture that could not be made: the controls' background.
-  painter.fillRect(area, QBrush(pattern_));
-  const QImage thumbnail = DibToImage(commands_.thumbnails().Get(cell, browse().page_start + cell));
-  if (!thumbnail.isNull()) painter.drawImage(QPoint(0, 0), thumbnail, area);
-  if (look.clip) painter.drawImage(QPoint(1, 1), clip_marker_);
-  DrawCellFrame(painter, area, CellFrameColour(look));
+  DrawCellFrame(painter, area, paint.frame);
 }
 
 void SkinnedWindow::paintEvent(QPaintEvent*) {
@@ -284,14 +272,6 @@ void SkinnedWindow::closeEvent(QCloseEvent* event) {
   SendCommand(Command::kCancel);
 }
 
-void SkinnedWindow::ShowWaitCursor(bool on) {
-  if (on) {
-    if (!wait_cursor_) wait_cursor_.emplace();
-  } else {
-    wait_cursor_.reset();
-  }
-}
-
 void SkinnedWindow::Destroy() {
   hide();
   Release();
@@ -309,16 +289,12 @@ void SkinnedWindow::ReleaseNow() {
 }
 
 void SkinnedWindow::ReleaseResources() {
-  wait_cursor_.reset();
   holdings_.LetGo();
   QToolTip::hideText();
   ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
-  // Buttons 127 down to 121, the cells 118 down to 110, then 120.
-  for (int id = kSaveButtonId; id > kDownloadButtonId; --id) hover_->Untrack(control(id));
-  for (int cell = kCellCount - 1; cell >= 0; --cell) hover_->Untrack(cells_[static_cast<std::size_t>(cell)]);
+  for (int id : ReleaseUntrackOrder()) hover_->Untrack(control(id));
   commands_.thumbnails().Clear();
-  hover_->Untrack(control(kDownloadButtonId));
 }
 
 SkinnedWindow* AsSkinnedWindow(void* handle) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(handle)); }

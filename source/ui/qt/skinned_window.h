@@ -10,10 +10,8 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
-#include <optional>
 #include <vector>
 
-#include "platform/wait_cursor.h"
 #include "resources/skin_region.h"
 #include "ui/rules/command.h"
 #include "ui/rules/hover_registry.h"
@@ -70,12 +68,12 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
 
  private:
   // MainWindowShell
-  void ShowBrowseState(const BrowseState& state) override;
+  void EnableControl(int id, bool enabled) override;
+  void ShowCounter(int id, const std::string& text) override;
   void RedrawCells() override;
   void RedrawCellNow(int cell) override;
   void RunAdjustmentDialog() override;
   void ViewItem(int item) override;
-  void ShowWaitCursor(bool on) override;
   void ReleaseNow() override;
 
   void BuildControls();
@@ -96,8 +94,6 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
 
   std::array<ThumbnailCell*, kCellCount> cells_{};
   std::array<PictureButton*, kPictureButtonCount> buttons_{};
-  QLabel* page_counter_ = nullptr;
-  QLabel* selection_counter_ = nullptr;
   struct ControlEntry {
     QWidget* widget;
     int id;
@@ -105,7 +101,6 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
   std::vector<ControlEntry> controls_;  // the 17 controls and the 4 labels, in the table's order
   HoverTracker* hover_ = nullptr;
   QWidget* viewer_ = nullptr;
-  std::optional<BusyCursor> wait_cursor_;
   bool destroy_pending_ = false;
 };
 

@@ -52,6 +52,20 @@ AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogStat
   }
 }
 
+AdjustmentControls RefreshAdjustments(AdjustmentDialogState& dialog) {
+  RefreshAdjustmentDialog(dialog, image_adjustments);
+  return AdjustmentControlsOf(dialog, image_adjustments);
+}
+
+AdjustmentControls MoveAdjustment(AdjustmentDialogState& dialog, int slider_id, int position) {
+  MoveAdjustmentSlider(image_adjustments, slider_id, position);
+  return AdjustmentControlsOf(dialog, image_adjustments);
+}
+
+AdjustmentAfter RunAdjustmentCommand(AdjustmentDialogState& dialog, Command command) {
+  return AdjustmentCommand(image_adjustments, dialog, command);
+}
+
 int StripFrameLeft(int strip_width, bool pressed, bool disabled, bool hovered) {
   if (pressed) return 2 * strip_width / 3;
   if (disabled) return -1;

@@ -56,6 +56,13 @@ enum class AdjustmentAfter {
 // A command of the dialog (its controls' 105..108, OK, cancel); the others stay.
 AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, Command command);
 
+// The dialog's rules over the process's adjustments (image_adjustments), the
+// only way either dialog changes them: opening and Default refresh, a slider
+// moves, a command runs. Each gives what the controls show, or what follows.
+AdjustmentControls RefreshAdjustments(AdjustmentDialogState& dialog);
+AdjustmentControls MoveAdjustment(AdjustmentDialogState& dialog, int slider_id, int position);
+AdjustmentAfter RunAdjustmentCommand(AdjustmentDialogState& dialog, Command command);
+
 // Left edge, within a three-frame strip `strip_width` pixels wide, of the
 // frame a strip button shows: pressed, then disabled (-1: draw nothing), then
 // hovered, then normal.

@@ -6,9 +6,9 @@
 #include "camera/picture_table.h"
 #include "platform/beep.h"
 #include "platform/progress.h"
-#include "twain/notify.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/camera_messages.h"
+#include "ui/rules/window_port_rules.h"
 
 MainWindowCommands::MainWindowCommands(MainWindowShell& shell, bool launcher_mode)
     : shell_(shell), browse_(FreshBrowseState(launcher_mode)), thumbnails_(MakeThumbnail) {}
@@ -29,6 +29,7 @@ void MainWindowCommands::Release() {
 
 void MainWindowCommands::ReleaseNow() {
   released_ = true;
+  wait_cursor_.reset();
   thumbnails_.Clear();
   shell_.ReleaseNow();
 }
@@ -55,9 +56,34 @@ void MainWindowCommands::Run(Command command, int control) {
   }
 }
 
-void MainWindowCommands::Cancel() {
-  CloseProgressDialog();
-  NotifyCloseDSReq();
+void MainWindowCommands::Cancel() { CloseSourceRequest(); }
+
+void MainWindowCommands::ShowState() {
+  for (int i = 0; i < kPictureButtonCount; ++i) {
+    shell_.EnableControl(kFirstPictureButtonId + i, browse_.button_enabled[i]);
+  }
+  for (int i = 0; i < kCellCount; ++i) shell_.EnableControl(kCellFirstId + i, browse_.cell_enabled[i]);
+  shell_.ShowCounter(kPageCounterId, browse_.page_counter);
+  shell_.ShowCounter(kSelectionCounterId, browse_.selection_counter);
+}
+
+MainWindowCommands::CellPaint MainWindowCommands::PaintOfCell(int cell) {
+  const CellLook look = DescribeCell(browse_, cell);
+  CellPaint paint;
+  if (!look.occupied) return paint;
+  paint.empty = false;
+  if (!released_) paint.thumbnail = thumbnails_.Get(cell, browse_.page_start + cell);
+  paint.clip_marker = look.clip;
+  paint.frame = CellFrameColour(look);
+  return paint;
+}
+
+void MainWindowCommands::ShowWaitCursor(bool on) {
+  if (on) {
+    if (!wait_cursor_) wait_cursor_.emplace();
+  } else {
+    wait_cursor_.reset();
+  }
 }
 
 void MainWindowCommands::Download() {

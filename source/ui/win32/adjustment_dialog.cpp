@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 
-#include "camera/decoding.h"
 #include "platform/win32/own_window.h"
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
@@ -54,8 +53,7 @@ void ShowControls(HWND dialog, const AdjustmentControls& shown) {
 }
 
 void Refresh(HWND dialog, AdjustmentDialog& self) {
-  RefreshAdjustmentDialog(self.state, image_adjustments);
-  ShowControls(dialog, AdjustmentControlsOf(self.state, image_adjustments));
+  ShowControls(dialog, RefreshAdjustments(self.state));
 }
 
 void Start(HWND dialog, AdjustmentDialog& self) {
@@ -89,14 +87,14 @@ void Finish(HWND dialog, AdjustmentDialog& self) {
 
 void SliderMoved(HWND dialog, AdjustmentDialog& self, HWND slider) {
   const int id = GetDlgCtrlID(slider);
-  MoveAdjustmentSlider(image_adjustments, id, static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)));
-  const AdjustmentControls shown = AdjustmentControlsOf(self.state, image_adjustments);
+  const AdjustmentControls shown =
+      MoveAdjustment(self.state, id, static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)));
   if (id == kBrightnessSlider) SetDlgItemInt(dialog, kBrightnessValue, static_cast<UINT>(shown.brightness), FALSE);
   if (id == kContrastSlider) SetDlgItemInt(dialog, kContrastValue, static_cast<UINT>(shown.contrast), FALSE);
 }
 
 void Run(HWND dialog, AdjustmentDialog& self, Command command) {
-  switch (AdjustmentCommand(image_adjustments, self.state, command)) {
+  switch (RunAdjustmentCommand(self.state, command)) {
     case AdjustmentAfter::kStay:
       break;
     case AdjustmentAfter::kRefresh:

@@ -3,11 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "platform/progress.h"
-#include "resources/language.h"
-#include "resources/language_state.h"
-#include "twain/notify.h"
 #include "ui/rules/launcher_mode.h"
+#include "ui/rules/window_port_rules.h"
 #include "ui/win32/skinned_window.h"
 #include "ui/win32/source_windows.h"
 
@@ -37,11 +34,10 @@ class Win32WindowPort final : public MainWindowPort {
     // Any value a host passes is asked about, never dereferenced.
     const HWND owner = IsWindow(static_cast<HWND>(parent)) ? static_cast<HWND>(parent) : nullptr;
     const bool launcher = IsLauncherWindow(owner);
-    // Chosen once per window, for every text the source shows while it lives.
-    language_state.language_offset = LanguageOffsetForLangId(SystemDefaultLangId());
+    const int language_offset = ChooseWindowLanguage();
     InitCommonControls();
-    SkinnedWindowWin32* made = SkinnedWindowWin32::Create(static_cast<HINSTANCE>(instance), owner, launcher,
-                                                          language_state.language_offset);
+    SkinnedWindowWin32* made =
+        SkinnedWindowWin32::Create(static_cast<HINSTANCE>(instance), owner, launcher, language_offset);
     current_ = made != nullptr ? made->hwnd() : nullptr;
     if (current_ != nullptr) PinSourceModule();
     return current_;
@@ -73,8 +69,7 @@ class Win32WindowPort final : public MainWindowPort {
 
   void SendCancel() override {
     if (SkinnedWindowWin32* w = Current()) return w->SendCommand(Command::kCancel);
-    CloseProgressDialog();
-    NotifyCloseDSReq();
+    CloseSourceRequest();
   }
 
   // A Windows host hands over the MSG it took from its queue. The source

@@ -1,12 +1,11 @@
-// The quick viewer as a Win32 window: a thin shell over viewer_rules, which
-// holds its zoom, sizes, title and zoomed rows.
+// The quick viewer as a Win32 window: draws what its ViewerCommands decide,
+// with viewer_rules holding its zoom, sizes, title and zoomed rows.
 #include "ui/win32/quick_viewer.h"
 
 #include <cstring>
 
-#include "camera/packed_bitmap.h"
 #include "platform/memory.h"
-#include "ui/rules/viewer_rules.h"
+#include "ui/rules/viewer_commands.h"
 #include "ui/win32/resource_art.h"
 #include "ui/win32/source_windows.h"
 #include "ui/win32/window_placement.h"
@@ -17,10 +16,27 @@ constexpr char kViewerClass[] = "IMGVIEWWNDCLASS";
 constexpr char kViewerTitle[] = "Image Quick Viewer";
 constexpr DWORD kViewerStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
-// What the viewer holds, with its window.
-struct Viewer {
-  void* image = nullptr;  // a packed bitmap block, owned
-  ViewerZoom zoom;
+// What the viewer holds, with its window: the commands and the picture they
+// hold.
+class Viewer final : private ViewerShell {
+ public:
+  explicit Viewer(HWND window) : window_(window), commands_(*this) {}
+  ViewerCommands& commands() { return commands_; }
+
+ private:
+  // ViewerShell
+  void ShowAtSize(ShownSize shown, const std::string& title) override {
+    SetClientSize(window_, shown.width, shown.height);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    BringWindowToTop(window_);
+    SetForegroundWindow(window_);
+    SetWindowTextA(window_, title.c_str());
+  }
+  void Redraw() override { InvalidateRect(window_, nullptr, FALSE); }
+  void Hide() override { ShowWindow(window_, SW_HIDE); }
+
+  HWND window_;
+  ViewerCommands commands_;
 };
 
 // Only windows of our own class carry a Viewer: anything else passed in is
@@ -33,48 +49,18 @@ Viewer* ViewerOf(HWND window) {
   return reinterpret_cast<Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-void DropImage(Viewer& viewer) {
-  if (viewer.image != nullptr) FreeBlock(viewer.image);
-  viewer.image = nullptr;
-}
-
-void Show(HWND window, Viewer& viewer, void* picture) {
-  if (picture == nullptr) {
-    DropImage(viewer);
-    return;
-  }
-  const ShownSize shown = ZoomedSize(BitmapWidth(picture), BitmapHeight(picture), viewer.zoom.step);
-  SetClientSize(window, shown.width, shown.height);
-  ShowWindow(window, SW_SHOWNORMAL);
-  BringWindowToTop(window);
-  SetForegroundWindow(window);
-  SetWindowTextA(window, ViewerTitle(viewer.zoom.step).c_str());
-  if (picture != viewer.image) {
-    DropImage(viewer);
-    viewer.image = picture;
-  }
-  InvalidateRect(window, nullptr, FALSE);
-}
-
-void Draw(HDC dc, const Viewer& viewer) {
-  if (viewer.image != nullptr) {
-    // Made afresh at every paint, never kept: a picture lives in the viewer
-    // once, at its own size. The block is a handle, read while locked.
-    const BlockLock lock(viewer.image);
-    const ScreenPicture picture =
-        lock ? ZoomedPicture(lock.bytes(), BlockSize(viewer.image), viewer.zoom.step) : ScreenPicture{};
-    if (!picture.rows.empty()) {
-      BITMAPINFO info = {};
-      info.bmiHeader.biSize = sizeof info.bmiHeader;
-      info.bmiHeader.biWidth = picture.width;
-      info.bmiHeader.biHeight = -picture.height;  // the rows come top first
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 24;
-      info.bmiHeader.biCompression = BI_RGB;
-      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width), static_cast<DWORD>(picture.height), 0, 0, 0,
-                        static_cast<UINT>(picture.height), picture.rows.data(), &info, DIB_RGB_COLORS);
-    }
-  }
+void Draw(HDC dc, Viewer& viewer) {
+  const ScreenPicture picture = viewer.commands().Picture();
+  if (picture.rows.empty()) return;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;  // the rows come top first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width), static_cast<DWORD>(picture.height), 0, 0, 0,
+                    static_cast<UINT>(picture.height), picture.rows.data(), &info, DIB_RGB_COLORS);
 }
 
 LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -82,7 +68,7 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   switch (message) {
     case WM_NCCREATE:
       // The window owns its state from its first message to its last.
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Viewer));
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Viewer(window)));
       break;
     case WM_CREATE:
       return 0;
@@ -99,24 +85,21 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       Draw(reinterpret_cast<HDC>(wparam), *viewer);
       return 0;
     case WM_CLOSE:
-      if (viewer != nullptr) ResetZoom(viewer->zoom);
-      ShowWindow(window, SW_HIDE);  // the picture stays
+      if (viewer != nullptr) {
+        viewer->commands().Close();
+      } else {
+        ShowWindow(window, SW_HIDE);
+      }
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      // ZoomByClick beeps at the end of the table.
-      if (viewer != nullptr && ZoomByClick(viewer->zoom, message == WM_LBUTTONDOWN)) {
-        Show(window, *viewer, viewer->image);
-      }
+      if (viewer != nullptr) viewer->commands().Click(message == WM_LBUTTONDOWN);
       break;
     case WM_NCDESTROY:
       // Also when it goes with its owner before the release.
       RemoveSourceWindow(window);
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-      if (viewer != nullptr) {
-        DropImage(*viewer);
-        delete viewer;
-      }
+      delete viewer;
       break;
     default:
       break;
@@ -148,17 +131,14 @@ HWND CreateQuickViewer(HWND main_window) {
 
 void ShowInViewer(HWND viewer, void* picture) {
   if (Viewer* v = ViewerOf(viewer)) {
-    Show(viewer, *v, picture);
+    v->commands().Show(picture);
   } else if (picture != nullptr) {
     FreeBlock(picture);
   }
 }
 
 void ViewItemInViewer(HWND viewer, int item) {
-  Viewer* v = ViewerOf(viewer);
-  if (v == nullptr || !ViewableItem(item)) return;
-  Show(viewer, *v, nullptr);
-  if (void* picture = ViewerPicture(item)) Show(viewer, *v, picture);
+  if (Viewer* v = ViewerOf(viewer)) v->commands().ViewItem(item);
 }
 
 void ReleaseQuickViewer(HWND viewer) {

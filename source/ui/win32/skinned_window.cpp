@@ -47,21 +47,18 @@ void DrawCellFrame(HDC dc, const RECT& cell, Rgb colour) {
 }
 
 // A thumbnail block (40-byte header, then bottom-up 24-bit rows) at the
-// cell's origin, clipped to the cell. Nothing for a block that does not hold
-// what its header says.
+// cell's origin, clipped to the cell. Nothing for a block ReadThumbnail
+// refuses.
 void DrawThumbnail(HDC dc, const void* block, const RECT& cell) {
-  if (block == nullptr) return;
+  const BitmapRows rows = ReadThumbnail(block);
+  if (!rows) return;
   void* handle = const_cast<void*>(block);
-  const std::size_t size = BlockSize(handle);
   BlockLock lock(handle);
-  if (!lock || size < sizeof(BITMAPINFOHEADER)) return;
+  if (!lock) return;
   BITMAPINFOHEADER header;
   std::memcpy(&header, lock.bytes(), sizeof header);
-  const int32_t width = header.biWidth;
-  const int32_t height = header.biHeight;
-  if (header.biBitCount != 24 || width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  if (size - sizeof header < stride * static_cast<std::size_t>(height)) return;
+  const int32_t width = rows.width;
+  const int32_t height = rows.height;
   BITMAPINFO info{};
   info.bmiHeader = header;
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -211,7 +208,7 @@ void SkinnedWindowWin32::Start() {
   if (const HRGN region = MakeSkinRegion(shape_)) {
     if (SetWindowRgn(hwnd_, region, FALSE) == 0) DeleteObject(region);
   }
-  ShowBrowseState(browse());
+  commands_.ShowState();
   CenterWindow(hwnd_);
   if (browse().launcher_mode) PostCommand(Command::kDownload);
 }
@@ -311,20 +308,17 @@ void SkinnedWindowWin32::Destroy() {
   DestroyWindow(hwnd_);
 }
 
-void SkinnedWindowWin32::ShowBrowseState(const BrowseState& state) {
-  for (int i = 0; i < kPictureButtonCount; ++i) {
-    if (buttons_[static_cast<std::size_t>(i)] != nullptr) {
-      EnableWindow(buttons_[static_cast<std::size_t>(i)], state.button_enabled[i] ? TRUE : FALSE);
-    }
-  }
-  for (int i = 0; i < kCellCount; ++i) {
-    if (cells_[static_cast<std::size_t>(i)] != nullptr) {
-      EnableWindow(cells_[static_cast<std::size_t>(i)], state.cell_enabled[i] ? TRUE : FALSE);
-    }
-  }
-  SetDlgItemTextA(hwnd_, kPageCounterId, state.page_counter.c_str());
-  SetDlgItemTextA(hwnd_, kSelectionCounterId, state.selection_counter.c_str());
+HWND SkinnedWindowWin32::ControlWindow(int id) const {
+  if (IsPictureButtonId(id)) return buttons_[static_cast<std::size_t>(id - kFirstPictureButtonId)];
+  if (IsCellId(id)) return cells_[static_cast<std::size_t>(id - kCellFirstId)];
+  return nullptr;
 }
+
+void SkinnedWindowWin32::EnableControl(int id, bool enabled) {
+  if (const HWND control = ControlWindow(id)) EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
+void SkinnedWindowWin32::ShowCounter(int id, const std::string& text) { SetDlgItemTextA(hwnd_, id, text.c_str()); }
 
 void SkinnedWindowWin32::RedrawCells() {
   for (HWND cell : cells_) {
@@ -341,14 +335,6 @@ void SkinnedWindowWin32::RedrawCellNow(int cell) {
 void SkinnedWindowWin32::RunAdjustmentDialog() { ::RunAdjustmentDialog(hwnd_); }
 
 void SkinnedWindowWin32::ViewItem(int item) { ViewItemInViewer(viewer_, item); }
-
-void SkinnedWindowWin32::ShowWaitCursor(bool on) {
-  if (on) {
-    if (!wait_cursor_) wait_cursor_.emplace();
-  } else {
-    wait_cursor_.reset();
-  }
-}
 
 bool SkinnedWindowWin32::OnDrawItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlType == ODT_BUTTON && IsPictureButtonId(static_cast<int>(item.CtlID))) {
@@ -378,17 +364,16 @@ void SkinnedWindowWin32::DrawPictureButton(const DRAWITEMSTRUCT& item) {
 void SkinnedWindowWin32::DrawCell(const DRAWITEMSTRUCT& item) {
   const int cell = static_cast<int>(item.CtlID) - kCellFirstId;
   const RECT area{0, 0, item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top};
-  const CellLook look = DescribeCell(browse(), cell);
-  if (!look.occupied) {
+  const MainWindowCommands::CellPaint paint = commands_.PaintOfCell(cell);
+  if (paint.empty) {
     FillWith(item.hDC, area, kEmptyCellFill);
-    DrawCellFrame(item.hDC, area, kUnselectedFrame);
-    return;
+  } else {
+    // Behind a picture that could not be made: the controls' background.
+    if (pattern_brush_ != nullptr) FillRect(item.hDC, &area, pattern_brush_);
+    DrawThumbnail(item.hDC, paint.thumbnail, area);
+    if (paint.clip_marker) DrawBitmapAt(item.hDC, clip_marker_, 1, 1);
   }
-  // Behind a picture that could not be made: the controls' background.
-  if (pattern_brush_ != nullptr) FillRect(item.hDC, &area, pattern_brush_);
-  if (!commands_.Released()) DrawThumbnail(item.hDC, commands_.thumbnails().Get(cell, browse().page_start + cell), area);
-  if (look.clip) DrawBitmapAt(item.hDC, clip_marker_, 1, 1);
-  DrawCellFrame(item.hDC, area, CellFrameColour(look));
+  DrawCellFrame(item.hDC, area, paint.frame);
 }
 
 void SkinnedWindowWin32::PaintSkin(HDC dc) {
@@ -415,7 +400,6 @@ void SkinnedWindowWin32::OnNotify(NMHDR* header) {
 void SkinnedWindowWin32::ReleaseNow() { ReleaseResources(); }
 
 void SkinnedWindowWin32::ReleaseResources() {
-  wait_cursor_.reset();
   holdings_.LetGo();
   if (com_started_) CoUninitialize();
   com_started_ = false;
@@ -424,10 +408,7 @@ void SkinnedWindowWin32::ReleaseResources() {
   ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
   if (hover_) {
-    // Buttons 127 down to 121, the cells 118 down to 110, then 120.
-    for (int i = kPictureButtonCount - 1; i > 0; --i) hover_->Untrack(buttons_[static_cast<std::size_t>(i)]);
-    for (int cell = kCellCount - 1; cell >= 0; --cell) hover_->Untrack(cells_[static_cast<std::size_t>(cell)]);
-    hover_->Untrack(buttons_[0]);
+    for (int id : ReleaseUntrackOrder()) hover_->Untrack(ControlWindow(id));
   }
   commands_.thumbnails().Clear();
   if (skin_dc_ != nullptr) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/wait_cursor.h"
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
 #include "ui/rules/command.h"
@@ -65,12 +64,12 @@ class SkinnedWindowWin32 final : private MainWindowShell {
 
   // MainWindowShell
   void* Handle() override { return hwnd_; }
-  void ShowBrowseState(const BrowseState& state) override;
+  void EnableControl(int id, bool enabled) override;
+  void ShowCounter(int id, const std::string& text) override;
   void RedrawCells() override;
   void RedrawCellNow(int cell) override;
   void RunAdjustmentDialog() override;
   void ViewItem(int item) override;
-  void ShowWaitCursor(bool on) override;
   void ReleaseNow() override;
 
   void Start();
@@ -83,6 +82,8 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   void PaintSkin(HDC dc);
   void OnNotify(NMHDR* header);
   void ReleaseResources();
+  // A button's or a cell's window; null for other ids and once the window went.
+  HWND ControlWindow(int id) const;
   void WindowGone();
 
   HWND hwnd_ = nullptr;
@@ -112,5 +113,4 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   std::wstring tip_text_;  // what the tooltip shows, kept while it shows it
   std::string tip_text_ansi_;
   HWND viewer_ = nullptr;
-  std::optional<BusyCursor> wait_cursor_;
 };
