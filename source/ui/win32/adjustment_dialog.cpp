@@ -14,6 +14,7 @@
 #include "ui/win32/hover_tracker.h"
 #include "ui/win32/picture_button.h"
 #include "ui/win32/resource_art.h"
+#include "ui/win32/window_host.h"
 #include "ui/win32/window_placement.h"
 
 namespace {
@@ -21,17 +22,15 @@ namespace {
 constexpr COLORREF kDialogTextColour = RGB(0, 0, 255);
 
 // What the dialog holds while it is open.
-struct AdjustmentDialog {
+struct AdjustmentDialog final : DialogHost<AdjustmentDialog> {
   const DialogTemplate* layout = nullptr;
   AdjustmentDialogState state;
   HoverTrackerWin32 hover{LoadHandCursor()};
   HBITMAP strip = nullptr;    // 402, three frames
   HBRUSH pattern = nullptr;   // the skin's pattern behind everything
-};
 
-AdjustmentDialog* DialogOf(HWND dialog) {
-  return reinterpret_cast<AdjustmentDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+};
 
 void ShowControls(HWND dialog, const AdjustmentControls& shown) {
   const struct {
@@ -123,33 +122,29 @@ INT_PTR Colour(HWND dialog, const AdjustmentDialog& self, HDC dc, HWND control) 
   return reinterpret_cast<INT_PTR>(self.pattern != nullptr ? self.pattern : GetSysColorBrush(COLOR_BTNFACE));
 }
 
-INT_PTR CALLBACK AdjustmentProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<AdjustmentDialog*>(lparam);
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-    Start(dialog, *self);
-    return TRUE;  // the dialog manager sets the default focus
-  }
-  AdjustmentDialog* self = DialogOf(dialog);
-  if (self == nullptr) return FALSE;
+INT_PTR AdjustmentDialog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  const HWND dialog = hwnd_;
   switch (message) {
+    case WM_INITDIALOG:
+      Start(dialog, *this);
+      return TRUE;  // the dialog manager sets the default focus
     case WM_HSCROLL:
       // Every kind of move, the thumb's drag included, lands here.
-      if (lparam != 0) SliderMoved(dialog, *self, reinterpret_cast<HWND>(lparam));
+      if (lparam != 0) SliderMoved(dialog, *this, reinterpret_cast<HWND>(lparam));
       return TRUE;
     case WM_COMMAND:
-      if (HIWORD(wparam) == BN_CLICKED) Run(dialog, *self, ControlCommand(LOWORD(wparam)));
+      if (HIWORD(wparam) == BN_CLICKED) Run(dialog, *this, ControlCommand(LOWORD(wparam)));
       return TRUE;
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      return DrawPictureButton(item, self->strip, StripButtonKind::kLabelled, self->hover.IsHovered(item.hwndItem));
+      return DrawPictureButton(item, strip, StripButtonKind::kLabelled, hover.IsHovered(item.hwndItem));
     }
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return Colour(dialog, *self, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+      return Colour(dialog, *this, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
     case WM_DESTROY:
-      Finish(dialog, *self);
+      Finish(dialog, *this);
       return FALSE;
     default:
       return FALSE;
@@ -167,6 +162,5 @@ void RunAdjustmentDialog(HWND main_window) {
   InitCommonControlsEx(&controls);
   // A Unicode dialog: an ANSI one would pass the Chinese templates' texts
   // through the machine's code page and show question marks.
-  DialogBoxParamW(SourceModule(), MAKEINTRESOURCEW(kAdjustDialogTemplate + language_offset), OwnWindow(main_window),
-                  AdjustmentProc, reinterpret_cast<LPARAM>(&self));
+  self.RunModal(SourceModule(), kAdjustDialogTemplate + language_offset, OwnWindow(main_window));
 }
