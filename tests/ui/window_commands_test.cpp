@@ -101,8 +101,8 @@ TEST_F(WindowCommandsTest, DownloadFillsTheTableAndShowsTheFirstPage) {
   EXPECT_EQ(picture_table.item_count, 12);
   EXPECT_EQ(shell_.shown.page_counter, "01/02");
   EXPECT_EQ(shell_.shown.selection_counter, "12/12");
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kTransferButtonId));
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kSaveButtonId));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kTransferButton));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
   EXPECT_TRUE(shell_.shown.cell_enabled[8]);
   EXPECT_GE(shell_.redraws, 1);
   EXPECT_GE(pump_.pumps, 12) << "the windows are pumped between pictures";
@@ -168,13 +168,13 @@ TEST_F(WindowCommandsTest, PagesCellsSelectionViewerAndDialog) {
   EXPECT_EQ(shell_.shown.selection_counter, "12/12");
   commands_.Send(Command::kSelectAllOrNone);  // all selected: none
   EXPECT_EQ(shell_.shown.selection_counter, "00/12");
-  EXPECT_FALSE(ButtonEnabled(shell_.shown, kSaveButtonId));
+  EXPECT_FALSE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
 
-  commands_.Send(Command::kViewPicture, kCellFirstId + 2);
-  commands_.Send(Command::kViewPicture, kSaveButtonId);  // not a cell: nothing
+  commands_.Send(Command::kViewPicture, ControlNumber(CellControl(2)));
+  commands_.Send(Command::kViewPicture, ControlNumber(MainControlId::kSaveButton));  // not a cell: nothing
   commands_.Send(Command::kNextPage);
-  commands_.Send(Command::kViewPicture, kCellFirstId + 8);  // an empty cell: nothing
-  commands_.Send(Command::kViewPicture, kCellFirstId + 1);
+  commands_.Send(Command::kViewPicture, ControlNumber(CellControl(8)));  // an empty cell: nothing
+  commands_.Send(Command::kViewPicture, ControlNumber(CellControl(1)));
   EXPECT_EQ(shell_.viewed, (std::vector<int>{2, 10}));
   commands_.Send(Command::kEditImage);
   EXPECT_EQ(shell_.adjustment_dialogs, 1);
@@ -188,8 +188,8 @@ TEST_F(WindowCommandsTest, TransferStartsTheBatchWithTheButtonsOff) {
   commands_.Send(Command::kTransfer);
   EXPECT_EQ(pump_.total_, 4);
   EXPECT_EQ(transfer_state.pending_count, 4);
-  EXPECT_FALSE(ButtonEnabled(shell_.shown, kTransferButtonId));
-  EXPECT_FALSE(ButtonEnabled(shell_.shown, kSaveButtonId));
+  EXPECT_FALSE(ButtonEnabled(shell_.shown, MainControlId::kTransferButton));
+  EXPECT_FALSE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
 }
 
 TEST_F(WindowCommandsTest, SaveWritesTheSelectionAndTurnsTheButtonsBackOn) {
@@ -204,8 +204,8 @@ TEST_F(WindowCommandsTest, SaveWritesTheSelectionAndTurnsTheButtonsBackOn) {
   EXPECT_TRUE(fs::exists(out + "/photo002.jpg"));
   EXPECT_TRUE(fs::exists(out + "/video001.avi"));
   EXPECT_EQ(shell_.wait_cursor, (std::vector<bool>{true, false}));
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kSaveButtonId));
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kTransferButtonId));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kTransferButton));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Save photos\tFiles are saved completely.\tOK\tOK"});
 }
 

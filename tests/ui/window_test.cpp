@@ -260,7 +260,7 @@ TEST_F(WindowTest, NothingLongStartsWhileTheDownloadRuns) {
   EXPECT_EQ(servers_.back()->Stats().pictures_delivered, 14);  // one download: 12 items, 14 records
   EXPECT_EQ(transfer_state.pending_count, 0);
   EXPECT_EQ(window_->browse().selection_counter, "12/12");
-  EXPECT_TRUE(ButtonEnabled(window_->browse(), 123));
+  EXPECT_TRUE(ButtonEnabled(window_->browse(), MainControlId::kTransferButton));
 }
 
 // Whatever the tooltip texts say, the window shows exactly them, for the

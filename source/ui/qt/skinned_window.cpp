@@ -122,7 +122,7 @@ void SkinnedWindow::BuildControls() {
     const std::string_view text = ControlText(c, language_offset_);
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (c.kind == ControlKind::kCell && IsCellId(c.id)) {
-      const int cell = c.id - kCellFirstId;
+      const int cell = CellIndex(c.id);
       auto* view = new ThumbnailCell(
           this, cell, [this](int i, QPainter& painter) { PaintCell(i, painter); },
           [this](int i) { SendCommand(CellCommand(i)); });
@@ -133,7 +133,7 @@ void SkinnedWindow::BuildControls() {
       auto* button = new PictureButton(this, c.id, LoadArtwork(c.bitmap), *hover_);
       const int id = c.id;
       connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(ControlCommand(id)); });
-      buttons_[static_cast<std::size_t>(c.id - kFirstPictureButtonId)] = button;
+      buttons_[static_cast<std::size_t>(PictureButtonIndex(c.id))] = button;
       widget = button;
     } else if (c.kind == ControlKind::kLabel) {
       auto* label = new QLabel(qtext, this);
@@ -142,8 +142,8 @@ void SkinnedWindow::BuildControls() {
       label->setAutoFillBackground(true);
       label->setPalette(label_colours);
       label->setFont(LabelFont());
-      if (c.id == kPageCounterId) page_counter_ = label;
-      if (c.id == kSelectionCounterId) selection_counter_ = label;
+      if (c.id == ControlNumber(MainControlId::kPageCounter)) page_counter_ = label;
+      if (c.id == ControlNumber(MainControlId::kSelectionCounter)) selection_counter_ = label;
       widget = label;
     }
     if (widget == nullptr) continue;
@@ -315,10 +315,10 @@ void SkinnedWindow::ReleaseResources() {
   ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
   // Buttons 127 down to 121, the cells 118 down to 110, then 120.
-  for (int id = kSaveButtonId; id > kDownloadButtonId; --id) hover_->Untrack(control(id));
+  for (int i = kPictureButtonCount - 1; i > 0; --i) hover_->Untrack(control(PictureButtonControl(i)));
   for (int cell = kCellCount - 1; cell >= 0; --cell) hover_->Untrack(cells_[static_cast<std::size_t>(cell)]);
   commands_.thumbnails().Clear();
-  hover_->Untrack(control(kDownloadButtonId));
+  hover_->Untrack(control(MainControlId::kDownloadButton));
 }
 
 SkinnedWindow* AsSkinnedWindow(void* handle) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(handle)); }

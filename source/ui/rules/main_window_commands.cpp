@@ -126,13 +126,13 @@ void MainWindowCommands::Save() {
   runs_.EndLong();
 }
 
-void MainWindowCommands::EnableButton(int id, bool enabled) {
+void MainWindowCommands::EnableButton(MainControlId id, bool enabled) {
   ::EnableButton(browse_, id, enabled);
   Show();
 }
 
 void MainWindowCommands::ViewPicture(int control) {
   if (!IsCellId(control)) return;
-  const int k = CellItem(browse_, control - kCellFirstId);
+  const int k = CellItem(browse_, CellIndex(control));
   if (k >= 0) shell_.ViewItem(k);
 }

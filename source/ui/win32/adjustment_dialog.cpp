@@ -21,6 +21,11 @@ namespace {
 
 constexpr COLORREF kDialogTextColour = RGB(0, 0, 255);
 
+// The buttons drawn from strip 402, OK first.
+constexpr AdjustControlId kStripButtons[] = {AdjustControlId::kOkButton, AdjustControlId::kDefaultButton};
+
+HWND Item(HWND dialog, AdjustControlId id) { return GetDlgItem(dialog, ControlNumber(id)); }
+
 // What the dialog holds while it is open.
 struct AdjustmentDialog final : DialogHost<AdjustmentDialog> {
   const DialogTemplate* layout = nullptr;
@@ -34,22 +39,24 @@ struct AdjustmentDialog final : DialogHost<AdjustmentDialog> {
 
 void ShowControls(HWND dialog, const AdjustmentControls& shown) {
   const struct {
-    int slider, label, value;
-  } sliders[] = {{kBrightnessSlider, kBrightnessValue, shown.brightness},
-                 {kContrastSlider, kContrastValue, shown.contrast}};
+    AdjustControlId slider, label;
+    int value;
+  } sliders[] = {{AdjustControlId::kBrightnessSlider, AdjustControlId::kBrightnessValue, shown.brightness},
+                 {AdjustControlId::kContrastSlider, AdjustControlId::kContrastValue, shown.contrast}};
   for (const auto& s : sliders) {
-    const HWND slider = GetDlgItem(dialog, s.slider);
+    const HWND slider = Item(dialog, s.slider);
     SendMessageA(slider, TBM_SETPAGESIZE, 0, 1);
     SendMessageA(slider, TBM_SETLINESIZE, 0, 1);
     SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(kAdjustmentMinimum, kAdjustmentMaximum));
     SendMessageA(slider, TBM_SETPOS, TRUE, s.value);
-    SetDlgItemInt(dialog, s.label, static_cast<UINT>(s.value), FALSE);
+    SetDlgItemInt(dialog, ControlNumber(s.label), static_cast<UINT>(s.value), FALSE);
   }
-  const HWND box = GetDlgItem(dialog, kIncreaseResolutionBox);
-  if (shown.check_box_shown) CheckDlgButton(dialog, kIncreaseResolutionBox, shown.check_box_marked);
-  ShowWindow(box, shown.check_box_shown ? SW_SHOW : SW_HIDE);
-  CheckRadioButton(dialog, kHighQualityRadio, kNormalQualityRadio,
-                   shown.high_quality ? kHighQualityRadio : kNormalQualityRadio);
+  const int box = ControlNumber(AdjustControlId::kIncreaseResolutionBox);
+  if (shown.check_box_shown) CheckDlgButton(dialog, box, shown.check_box_marked);
+  ShowWindow(GetDlgItem(dialog, box), shown.check_box_shown ? SW_SHOW : SW_HIDE);
+  const int high = ControlNumber(AdjustControlId::kHighQualityRadio);
+  const int normal = ControlNumber(AdjustControlId::kNormalQualityRadio);
+  CheckRadioButton(dialog, high, normal, shown.high_quality ? high : normal);
 }
 
 void Refresh(HWND dialog, AdjustmentDialog& self) {
@@ -61,12 +68,12 @@ void Start(HWND dialog, AdjustmentDialog& self) {
   PlaceDialogControls(dialog, *self.layout);
   CenterWindow(dialog);
   // Command 2 has no control of its own, so only 1 and 108 are tracked.
-  for (int id : {kAdjustOkButton, kDefaultButton}) self.hover.Track(GetDlgItem(dialog, id));
+  for (AdjustControlId id : kStripButtons) self.hover.Track(Item(dialog, id));
   self.strip = LoadArtBitmap(kDialogButtonStrip);
   BITMAP strip = {};
   if (self.strip != nullptr && GetObjectA(self.strip, sizeof strip, &strip) != 0) {
-    for (int id : {kAdjustOkButton, kDefaultButton}) {
-      SetWindowPos(GetDlgItem(dialog, id), nullptr, 0, 0, strip.bmWidth / 3, strip.bmHeight,
+    for (AdjustControlId id : kStripButtons) {
+      SetWindowPos(Item(dialog, id), nullptr, 0, 0, strip.bmWidth / 3, strip.bmHeight,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
@@ -79,7 +86,9 @@ void Start(HWND dialog, AdjustmentDialog& self) {
 
 // 108, then 1: the reverse of tracking; then the pictures go.
 void Finish(HWND dialog, AdjustmentDialog& self) {
-  for (int id : {kDefaultButton, kAdjustOkButton}) self.hover.Untrack(GetDlgItem(dialog, id));
+  for (AdjustControlId id : {AdjustControlId::kDefaultButton, AdjustControlId::kOkButton}) {
+    self.hover.Untrack(Item(dialog, id));
+  }
   if (self.strip != nullptr) DeleteObject(self.strip);
   if (self.pattern != nullptr) DeleteObject(self.pattern);
   self.strip = nullptr;
@@ -90,8 +99,12 @@ void SliderMoved(HWND dialog, AdjustmentDialog& self, HWND slider) {
   const int id = GetDlgCtrlID(slider);
   MoveAdjustmentSlider(image_adjustments, id, static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)));
   const AdjustmentControls shown = AdjustmentControlsOf(self.state, image_adjustments);
-  if (id == kBrightnessSlider) SetDlgItemInt(dialog, kBrightnessValue, static_cast<UINT>(shown.brightness), FALSE);
-  if (id == kContrastSlider) SetDlgItemInt(dialog, kContrastValue, static_cast<UINT>(shown.contrast), FALSE);
+  if (id == ControlNumber(AdjustControlId::kBrightnessSlider)) {
+    SetDlgItemInt(dialog, ControlNumber(AdjustControlId::kBrightnessValue), static_cast<UINT>(shown.brightness), FALSE);
+  }
+  if (id == ControlNumber(AdjustControlId::kContrastSlider)) {
+    SetDlgItemInt(dialog, ControlNumber(AdjustControlId::kContrastValue), static_cast<UINT>(shown.contrast), FALSE);
+  }
 }
 
 void Run(HWND dialog, AdjustmentDialog& self, Command command) {

@@ -22,8 +22,8 @@ namespace {
 
 void ShowCount(HWND dialog, const ProgressState& count) {
   if (dialog == nullptr) return;
-  SetDlgItemTextA(dialog, kProgressCounterId, ProgressCounterText(count).c_str());
-  const HWND bar = GetDlgItem(dialog, kProgressBarId);
+  SetDlgItemTextA(dialog, ControlNumber(ProgressControlId::kCounter), ProgressCounterText(count).c_str());
+  const HWND bar = GetDlgItem(dialog, ControlNumber(ProgressControlId::kBar));
   SendMessageA(bar, PBM_SETRANGE32, 0, ProgressBarMaximum(count));
   SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(ProgressBarPosition(count)), 0);
 }
@@ -74,7 +74,7 @@ class Win32ProgressUi final : public ProgressUi, public DialogHost<Win32Progress
         const std::string text =
             ResourceText(StringId::kPleaseWait, language_state.language_offset, kPleaseWaitChars);
         // Without the string the template's own "Please wait..." stays.
-        if (!text.empty()) SetDlgItemTextW(hwnd_, kProgressTextId, WideFromUtf8(text).c_str());
+        if (!text.empty()) SetDlgItemTextW(hwnd_, ControlNumber(ProgressControlId::kText), WideFromUtf8(text).c_str());
         ShowWindow(hwnd_, SW_HIDE);  // the opener shows it
         return TRUE;
       }

@@ -219,9 +219,9 @@ void SkinnedWindowWin32::BuildControls() {
     SetWindowPos(control, nullptr, c.rect.left, c.rect.top, c.rect.width, c.rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     EnableWindow(control, c.enabled ? TRUE : FALSE);
-    if (IsCellId(c.id)) cells_[static_cast<std::size_t>(c.id - kCellFirstId)] = control;
+    if (IsCellId(c.id)) cells_[static_cast<std::size_t>(CellIndex(c.id))] = control;
     if (IsPictureButtonId(c.id)) {
-      const auto i = static_cast<std::size_t>(c.id - kFirstPictureButtonId);
+      const auto i = static_cast<std::size_t>(PictureButtonIndex(c.id));
       buttons_[i] = control;
       button_strips_[i] = LoadArtBitmap(c.bitmap);
     }
@@ -292,8 +292,8 @@ void SkinnedWindowWin32::ShowBrowseState(const BrowseState& state) {
       EnableWindow(cells_[static_cast<std::size_t>(i)], state.cell_enabled[i] ? TRUE : FALSE);
     }
   }
-  SetDlgItemTextA(hwnd_, kPageCounterId, state.page_counter.c_str());
-  SetDlgItemTextA(hwnd_, kSelectionCounterId, state.selection_counter.c_str());
+  SetDlgItemTextA(hwnd_, ControlNumber(MainControlId::kPageCounter), state.page_counter.c_str());
+  SetDlgItemTextA(hwnd_, ControlNumber(MainControlId::kSelectionCounter), state.selection_counter.c_str());
 }
 
 void SkinnedWindowWin32::RedrawCells() {
@@ -333,7 +333,7 @@ bool SkinnedWindowWin32::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 void SkinnedWindowWin32::DrawPictureButton(const DRAWITEMSTRUCT& item) {
-  const HBITMAP strip = button_strips_[static_cast<std::size_t>(item.CtlID - kFirstPictureButtonId)];
+  const HBITMAP strip = button_strips_[static_cast<std::size_t>(PictureButtonIndex(static_cast<int>(item.CtlID)))];
   const bool hovered = hover_ && hover_->IsHovered(item.hwndItem);
   if (::DrawPictureButton(item, strip, StripButtonKind::kPicture, hovered)) return;
   // Without its picture the button shows the skin beneath it.
@@ -346,7 +346,7 @@ void SkinnedWindowWin32::DrawPictureButton(const DRAWITEMSTRUCT& item) {
 }
 
 void SkinnedWindowWin32::DrawCell(const DRAWITEMSTRUCT& item) {
-  const int cell = static_cast<int>(item.CtlID) - kCellFirstId;
+  const int cell = CellIndex(static_cast<int>(item.CtlID));
   const RECT area{0, 0, item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top};
   const CellLook look = DescribeCell(browse(), cell);
   if (!look.occupied) {
