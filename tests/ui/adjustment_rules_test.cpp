@@ -129,10 +129,10 @@ TEST(AdjustmentDialogRules, TheDialogsChangeTheProcesssAdjustmentsThroughTheRule
   AdjustmentControls shown = RefreshAdjustments(dialog);
   EXPECT_TRUE(shown.check_box_shown);
   EXPECT_FALSE(shown.check_box_marked);
-  shown = MoveAdjustment(dialog, kBrightnessSlider, 250);
+  shown = MoveAdjustment(dialog, ControlNumber(AdjustControlId::kBrightnessSlider), 250);
   EXPECT_EQ(shown.brightness, 200);
   EXPECT_EQ(image_adjustments.brightness, 200);
-  EXPECT_EQ(MoveAdjustment(dialog, kContrastSlider, 99).contrast, 99);
+  EXPECT_EQ(MoveAdjustment(dialog, ControlNumber(AdjustControlId::kContrastSlider), 99).contrast, 99);
   EXPECT_EQ(image_adjustments.contrast, 99);
   EXPECT_EQ(RunAdjustmentCommand(dialog, Command::kHighQuality), AdjustmentAfter::kStay);
   EXPECT_EQ(image_adjustments.quality, kQualityHigh);

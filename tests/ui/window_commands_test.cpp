@@ -32,15 +32,16 @@ class RecordingShell final : public MainWindowShell {
   void* Handle() override { return this; }
   // The state as the controls show it, put together from what the commands
   // set; a show ends with the selection counter.
-  void EnableControl(int id, bool enabled) override {
+  void EnableControl(MainControlId control, bool enabled) override {
+    const int id = ControlNumber(control);
     controls_set.push_back(id);
-    if (IsPictureButtonId(id)) shown.button_enabled[id - kFirstPictureButtonId] = enabled;
-    if (IsCellId(id)) shown.cell_enabled[id - kCellFirstId] = enabled;
+    if (IsPictureButtonId(id)) shown.button_enabled[PictureButtonIndex(id)] = enabled;
+    if (IsCellId(id)) shown.cell_enabled[CellIndex(id)] = enabled;
   }
-  void ShowCounter(int id, const std::string& text) override {
-    controls_set.push_back(id);
-    if (id == kPageCounterId) shown.page_counter = text;
-    if (id == kSelectionCounterId) {
+  void ShowCounter(MainControlId id, const std::string& text) override {
+    controls_set.push_back(ControlNumber(id));
+    if (id == MainControlId::kPageCounter) shown.page_counter = text;
+    if (id == MainControlId::kSelectionCounter) {
       shown.selection_counter = text;
       ++shows;
     }
@@ -130,8 +131,8 @@ TEST_F(WindowCommandsTest, DownloadFillsTheTableAndShowsTheFirstPage) {
   EXPECT_EQ(picture_table.item_count, 12);
   EXPECT_EQ(shell_.shown.page_counter, "01/02");
   EXPECT_EQ(shell_.shown.selection_counter, "12/12");
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kTransferButtonId));
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kSaveButtonId));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kTransferButton));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
   EXPECT_TRUE(shell_.shown.cell_enabled[8]);
   EXPECT_GE(shell_.redraws, 1);
   EXPECT_GE(pump_.pumps, 12) << "the windows are pumped between pictures";
@@ -197,13 +198,13 @@ TEST_F(WindowCommandsTest, PagesCellsSelectionViewerAndDialog) {
   EXPECT_EQ(shell_.shown.selection_counter, "12/12");
   commands_.Send(Command::kSelectAllOrNone);  // all selected: none
   EXPECT_EQ(shell_.shown.selection_counter, "00/12");
-  EXPECT_FALSE(ButtonEnabled(shell_.shown, kSaveButtonId));
+  EXPECT_FALSE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
 
-  commands_.Send(Command::kViewPicture, kCellFirstId + 2);
-  commands_.Send(Command::kViewPicture, kSaveButtonId);  // not a cell: nothing
+  commands_.Send(Command::kViewPicture, ControlNumber(CellControl(2)));
+  commands_.Send(Command::kViewPicture, ControlNumber(MainControlId::kSaveButton));  // not a cell: nothing
   commands_.Send(Command::kNextPage);
-  commands_.Send(Command::kViewPicture, kCellFirstId + 8);  // an empty cell: nothing
-  commands_.Send(Command::kViewPicture, kCellFirstId + 1);
+  commands_.Send(Command::kViewPicture, ControlNumber(CellControl(8)));  // an empty cell: nothing
+  commands_.Send(Command::kViewPicture, ControlNumber(CellControl(1)));
   EXPECT_EQ(shell_.viewed, (std::vector<int>{2, 10}));
   commands_.Send(Command::kEditImage);
   EXPECT_EQ(shell_.adjustment_dialogs, 1);
@@ -217,8 +218,8 @@ TEST_F(WindowCommandsTest, TransferStartsTheBatchWithTheButtonsOff) {
   commands_.Send(Command::kTransfer);
   EXPECT_EQ(pump_.total_, 4);
   EXPECT_EQ(transfer_state.pending_count, 4);
-  EXPECT_FALSE(ButtonEnabled(shell_.shown, kTransferButtonId));
-  EXPECT_FALSE(ButtonEnabled(shell_.shown, kSaveButtonId));
+  EXPECT_FALSE(ButtonEnabled(shell_.shown, MainControlId::kTransferButton));
+  EXPECT_FALSE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
 }
 
 TEST_F(WindowCommandsTest, SaveWritesTheSelectionAndTurnsTheButtonsBackOn) {
@@ -234,8 +235,8 @@ TEST_F(WindowCommandsTest, SaveWritesTheSelectionAndTurnsTheButtonsBackOn) {
   EXPECT_TRUE(fs::exists(out + "/photo002.jpg"));
   EXPECT_TRUE(fs::exists(out + "/video001.avi"));
   EXPECT_EQ(wait_cursor_.shown, (std::vector<bool>{true, false}));
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kSaveButtonId));
-  EXPECT_TRUE(ButtonEnabled(shell_.shown, kTransferButtonId));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kSaveButton));
+  EXPECT_TRUE(ButtonEnabled(shell_.shown, MainControlId::kTransferButton));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Save photos\tFiles are saved completely.\tOK\tOK"});
 }
 
@@ -271,17 +272,19 @@ TEST_F(WindowCommandsTest, TheViewerZoomsInStepsAndBeepsAtEitherEnd) {
 
 TEST_F(WindowCommandsTest, AShowSetsTheButtonsThenTheCellsThenTheCounters) {
   std::vector<int> order;
-  for (int id = kDownloadButtonId; id <= kSaveButtonId; ++id) order.push_back(id);
-  for (int cell = 0; cell < kCellCount; ++cell) order.push_back(kCellFirstId + cell);
-  order.push_back(kPageCounterId);
-  order.push_back(kSelectionCounterId);
+  for (int index = 0; index < kPictureButtonCount; ++index) order.push_back(ControlNumber(PictureButtonControl(index)));
+  for (int cell = 0; cell < kCellCount; ++cell) order.push_back(ControlNumber(CellControl(cell)));
+  order.push_back(ControlNumber(MainControlId::kPageCounter));
+  order.push_back(ControlNumber(MainControlId::kSelectionCounter));
   commands_.ShowState();
   EXPECT_EQ(shell_.controls_set, order);
 
   const std::vector<int> untracked = {127, 126, 125, 124, 123, 122, 121, 118, 117,
                                       116, 115, 114, 113, 112, 111, 110, 120};
   const auto release_order = ReleaseUntrackOrder();
-  EXPECT_EQ(std::vector<int>(release_order.begin(), release_order.end()), untracked);
+  std::vector<int> release_numbers;
+  for (MainControlId id : release_order) release_numbers.push_back(ControlNumber(id));
+  EXPECT_EQ(release_numbers, untracked);
 }
 
 TEST_F(WindowCommandsTest, ACellPaintsItsThumbnailSelectionAndClipMarkUntilTheRelease) {

@@ -49,7 +49,7 @@ std::string Joined(const std::vector<std::string>& names) {
 
 // The source's main window: the dialog of this thread holding the download button.
 BOOL CALLBACK FindMain(HWND window, LPARAM found) {
-  if (IsWindowVisible(window) && GetDlgItem(window, kDownloadButtonId) != nullptr) {
+  if (IsWindowVisible(window) && GetDlgItem(window, ControlNumber(MainControlId::kDownloadButton)) != nullptr) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
@@ -216,7 +216,7 @@ class Win32MainWindow : public ::testing::Test {
   // source's window (the pump serves the source's windows only).
   static void CALLBACK CloseAndDisable(HWND window, UINT, UINT_PTR timer, DWORD) {
     KillTimer(window, timer);
-    current_test->Click(kCloseButtonId);
+    current_test->Click(MainControlId::kCloseButton);
     EXPECT_TRUE(current_test->Notified(MSG_CLOSEDSREQ));
     EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
     ++current_test->disables_;
@@ -276,10 +276,12 @@ class Win32MainWindow : public ::testing::Test {
   }
 
   HWND Control(int id) { return GetDlgItem(window_, id); }
+  HWND Control(MainControlId id) { return Control(ControlNumber(id)); }
   bool Enabled(int id) { return Control(id) != nullptr && IsWindowEnabled(Control(id)); }
-  std::string Text(int id) {
+  bool Enabled(MainControlId id) { return Enabled(ControlNumber(id)); }
+  std::string Text(MainControlId id) {
     char text[64] = {};
-    GetDlgItemTextA(window_, id, text, sizeof text);
+    GetDlgItemTextA(window_, ControlNumber(id), text, sizeof text);
     return text;
   }
 
@@ -291,6 +293,7 @@ class Win32MainWindow : public ::testing::Test {
     if (!IsWindowEnabled(control)) return;
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(control));
   }
+  void Click(MainControlId id) { Click(ControlNumber(id)); }
 
   bool Notified(TW_UINT16 msg) {
     const auto& n = TestHost::Notifications();
@@ -317,6 +320,7 @@ class Win32MainWindow : public ::testing::Test {
     SendMessageW(window_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
     return request.lpszText != nullptr ? request.lpszText : L"";
   }
+  std::wstring Tip(MainControlId id) { return Tip(ControlNumber(id)); }
 
   HWND FindWindowTooltips() {
     TooltipSearch search{window_, nullptr};
@@ -334,35 +338,35 @@ class Win32MainWindow : public ::testing::Test {
 
 TEST_F(Win32MainWindow, DownloadPagesSelectionAndATransferOfTwo) {
   Enable();
-  EXPECT_EQ(Text(kPageCounterId), "00/00");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
+  EXPECT_EQ(Text(MainControlId::kPageCounter), "00/00");
+  EXPECT_FALSE(Enabled(MainControlId::kTransferButton));
   EXPECT_EQ(Listing(tmp_).size(), 1u) << "the picture store";
 
-  Click(kDownloadButtonId);
-  EXPECT_EQ(Text(kPageCounterId), "01/02");
-  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
+  Click(MainControlId::kDownloadButton);
+  EXPECT_EQ(Text(MainControlId::kPageCounter), "01/02");
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "12/12");
   for (int id : {120, 121, 122, 123, 124, 125, 126, 127, 110, 118}) EXPECT_TRUE(Enabled(id)) << id;
 
-  Click(kNextPageButtonId);
-  EXPECT_EQ(Text(kPageCounterId), "02/02");
+  Click(MainControlId::kNextPageButton);
+  EXPECT_EQ(Text(MainControlId::kPageCounter), "02/02");
   EXPECT_TRUE(Enabled(112));
   EXPECT_FALSE(Enabled(113));  // items 9..11 only
 
-  Click(kSelectAllButtonId);
-  EXPECT_EQ(Text(kSelectionCounterId), "00/12");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_FALSE(Enabled(kSaveButtonId));
+  Click(MainControlId::kSelectAllButton);
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "00/12");
+  EXPECT_FALSE(Enabled(MainControlId::kTransferButton));
+  EXPECT_FALSE(Enabled(MainControlId::kSaveButton));
 
   Click(110);
   Click(112);
-  EXPECT_EQ(Text(kSelectionCounterId), "02/12");
-  ASSERT_TRUE(Enabled(kTransferButtonId));
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "02/12");
+  ASSERT_TRUE(Enabled(MainControlId::kTransferButton));
 
   TestHost::Notifications().clear();
-  Click(kTransferButtonId);
+  Click(MainControlId::kTransferButton);
   EXPECT_TRUE(Notified(MSG_XFERREADY));
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_FALSE(Enabled(kSaveButtonId));
+  EXPECT_FALSE(Enabled(MainControlId::kTransferButton));
+  EXPECT_FALSE(Enabled(MainControlId::kSaveButton));
   EXPECT_EQ(TransferOne(), 1);
   EXPECT_FALSE(Notified(MSG_CLOSEDSREQ));
   EXPECT_EQ(TransferOne(), 0);
@@ -377,12 +381,12 @@ TEST_F(Win32MainWindow, DownloadPagesSelectionAndATransferOfTwo) {
 
 TEST_F(Win32MainWindow, ATransferOfOnlyAClipAsksToCloseAtOnce) {
   Enable();
-  Click(kDownloadButtonId);
-  Click(kSelectAllButtonId);
+  Click(MainControlId::kDownloadButton);
+  Click(MainControlId::kSelectAllButton);
   Click(110);  // the clip
-  EXPECT_EQ(Text(kSelectionCounterId), "01/12");
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "01/12");
   TestHost::Notifications().clear();
-  Click(kTransferButtonId);
+  Click(MainControlId::kTransferButton);
   EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
 }
 
@@ -398,15 +402,15 @@ TEST_F(Win32MainWindow, LauncherModeDownloadsByItselfAndNeverOffersTheTransfer) 
                                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(launcher, nullptr);
   Enable(launcher);
-  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "00/00");
   EXPECT_GT(Pump(), 0);
-  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_TRUE(Enabled(kSaveButtonId));
-  Click(kSelectAllButtonId);
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "12/12");
+  EXPECT_FALSE(Enabled(MainControlId::kTransferButton));
+  EXPECT_TRUE(Enabled(MainControlId::kSaveButton));
+  Click(MainControlId::kSelectAllButton);
   Click(111);
-  EXPECT_EQ(Text(kSelectionCounterId), "01/12");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "01/12");
+  EXPECT_FALSE(Enabled(MainControlId::kTransferButton));
   EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
   Pump();
   DestroyWindow(launcher);
@@ -430,16 +434,16 @@ TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHo
   EXPECT_EQ(offer(host_window, WM_NULL, 0), TWRC_NOTDSEVENT);
   EXPECT_EQ(offer(nullptr, WM_NULL, 0), TWRC_NOTDSEVENT);
   EXPECT_EQ(offer(window_, WM_NULL, 0), TWRC_DSEVENT);
-  EXPECT_EQ(offer(Control(kDownloadButtonId), WM_NULL, 0), TWRC_DSEVENT);
+  EXPECT_EQ(offer(Control(MainControlId::kDownloadButton), WM_NULL, 0), TWRC_DSEVENT);
 
   auto requests = [] {
     const auto& n = TestHost::Notifications();
     return static_cast<int>(std::count(n.begin(), n.end(), MSG_CLOSEDSREQ));
   };
   TestHost::Notifications().clear();
-  EXPECT_EQ(offer(Control(kCloseButtonId), WM_KEYDOWN, VK_ESCAPE), TWRC_DSEVENT);
+  EXPECT_EQ(offer(Control(MainControlId::kCloseButton), WM_KEYDOWN, VK_ESCAPE), TWRC_DSEVENT);
   EXPECT_EQ(requests(), 1);
-  Click(kCloseButtonId);
+  Click(MainControlId::kCloseButton);
   EXPECT_EQ(requests(), 2);
   SendMessageA(window_, WM_CLOSE, 0, 0);
   Pump();
@@ -454,7 +458,7 @@ TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHo
 // accelerators and filters see them), and both work through that dispatch.
 TEST_F(Win32MainWindow, MessagesOfThePopUpsItOwnsAreTheHostsToDispatch) {
   Enable();
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   const HWND viewer = FindWindowA("IMGVIEWWNDCLASS", nullptr);
   const HWND tooltips = FindWindowTooltips();
   ASSERT_NE(viewer, nullptr);
@@ -525,14 +529,14 @@ TEST_F(Win32MainWindow, DisabledWhileTheDownloadPumps) {
   Enable();
   const HWND old_window = window_;
   SetTimer(window_, 1, 0, CloseAndDisable);
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   EXPECT_EQ(disables_, 1);
   Pump();
   EXPECT_FALSE(IsWindow(old_window));
   EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
   // The source is back in state 4 and shows a new window.
   Enable();
-  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "00/00");
 }
 
 // The host lets the source go and enables it again, all inside the pump: the
@@ -541,14 +545,14 @@ TEST_F(Win32MainWindow, EnabledAgainWhileTheOldWindowUnwinds) {
   Enable();
   const HWND old_window = window_;
   SetTimer(window_, 1, 0, DisableAndEnableAgain);
-  SendMessageA(old_window, WM_COMMAND, MAKEWPARAM(kDownloadButtonId, 0), 0);
+  SendMessageA(old_window, WM_COMMAND, MAKEWPARAM(ControlNumber(MainControlId::kDownloadButton), 0), 0);
   Pump();
   ASSERT_NE(window_, old_window);
   EXPECT_FALSE(IsWindow(old_window));
   EXPECT_EQ(SourceMainWindow(), window_);
   EXPECT_EQ(Listing(tmp_).size(), 1u) << Joined(Listing(tmp_));
-  Click(kDownloadButtonId);
-  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
+  Click(MainControlId::kDownloadButton);
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "12/12");
   EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
   Pump();
   EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
@@ -586,19 +590,19 @@ TEST_F(Win32MainWindow, TheOwnerGoesWhileTheDownloadPumps) {
   Enable(owner);
   const HWND old_window = window_;
   SetTimer(window_, 1, 0, DestroyTheOwner);
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   EXPECT_FALSE(IsWindow(owner));
   EXPECT_FALSE(IsWindow(old_window));
   EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
   EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
   Enable();
-  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "00/00");
 }
 
 // A right click on a cell shows its picture in the quick viewer.
 TEST_F(Win32MainWindow, ARightClickOnACellShowsItsPicture) {
   Enable();
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   const HWND viewer = FindWindowA("IMGVIEWWNDCLASS", nullptr);
   ASSERT_NE(viewer, nullptr);
   EXPECT_FALSE(IsWindowVisible(viewer));
@@ -618,9 +622,9 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
   };
   std::vector<State> states;
   states.push_back({"window-fresh-en", PrintClient(window_)});
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   for (int cell : {112, 114, 116}) Click(cell);
-  SendMessageA(Control(kTransferButtonId), WM_MOUSEHOVER, 0, 0);
+  SendMessageA(Control(MainControlId::kTransferButton), WM_MOUSEHOVER, 0, 0);
   Pump();
   states.push_back({"window-browsing-en", PrintClient(window_)});
   const HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -655,14 +659,14 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
 
 TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
   Enable();
-  EXPECT_EQ(Tip(kDownloadButtonId), L"Download photos");
-  EXPECT_EQ(Tip(kSaveButtonId), L"Save photos");
+  EXPECT_EQ(Tip(MainControlId::kDownloadButton), L"Download photos");
+  EXPECT_EQ(Tip(MainControlId::kSaveButton), L"Save photos");
   EXPECT_EQ(Tip(110), L"");  // an empty cell
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   EXPECT_EQ(Tip(110), L"AVI-1\r\n160x120 24bits");
   EXPECT_EQ(Tip(111), L"Photo-1\r\n320x240 24bits");
   EXPECT_EQ(Tip(112), L"Photo-2\r\n160x120 24bits");
-  EXPECT_EQ(Tip(kPagesLabelId), L"");
+  EXPECT_EQ(Tip(MainControlId::kPagesLabel), L"");
 }
 
 }  // namespace

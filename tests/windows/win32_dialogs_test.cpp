@@ -1,8 +1,9 @@
 // The source's dialogs and viewer on Windows, driven by messages in a window
 // station without a display: the save target from an unattended answer with
 // Windows paths, files replaced in a Windows folder, the quick viewer's zoom
-// and close, the progress dialog, the adjustment dialog, and the pump that
-// serves the source's windows only.
+// and close, the progress dialog, the adjustment dialog, the pump that
+// serves the source's windows only, the way a window holds its object, and
+// the tooltips' relay.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "platform/win32/message_box_win32.h"
 #include "platform/save_dialog.h"
 #include "platform/wait_cursor.h"
+#include "resources/dialog_templates.h"
 #include "resources/language_state.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
@@ -36,7 +39,9 @@
 #include "ui/win32/resource_art.h"
 #include "ui/win32/save_dialog.h"
 #include "ui/win32/source_windows.h"
+#include "ui/win32/tooltips.h"
 #include "ui/win32/wait_cursor.h"
+#include "ui/win32/window_host.h"
 
 namespace {
 
@@ -774,4 +779,148 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
   EXPECT_LE(shown.pixels[0] & 0xFF, 0x10u);
   WriteBmp(shown, SNAPSRC_ART_PREVIEW "/viewer-75-win32.bmp");
   ReleaseQuickViewer(viewer);
+}
+
+namespace {
+
+// What a hosted window or dialog saw, first message to last.
+struct SeenMessages {
+  std::vector<UINT> messages;
+  bool Saw(UINT message) const { return std::find(messages.begin(), messages.end(), message) != messages.end(); }
+};
+
+class HostedWindow final : public WindowHost<HostedWindow> {
+ public:
+  explicit HostedWindow(SeenMessages* seen) : seen_(seen) {}
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    seen_->messages.push_back(message);
+    return DefWindowProcA(hwnd_, message, wparam, lparam);
+  }
+
+ private:
+  SeenMessages* seen_;
+};
+
+class HostedDialog final : public DialogHost<HostedDialog> {
+ public:
+  explicit HostedDialog(SeenMessages* seen) : seen_(seen) {}
+  INT_PTR OnMessage(UINT message, WPARAM, LPARAM) {
+    seen_->messages.push_back(message);
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+  }
+
+ private:
+  SeenMessages* seen_;
+};
+
+}  // namespace
+
+// The object behind a window or dialog: its every message from the one that
+// brings it to WM_NCDESTROY, found from its own handle only, and from no
+// handle once the window went.
+TEST(Win32WindowHost, TheObjectSeesItsWindowFromCreationToTheEndAndNoOtherHandleLeadsToIt) {
+  SeenMessages window_seen;
+  HostedWindow window(&window_seen);
+  WNDCLASSA window_class = {};
+  window_class.lpfnWndProc = HostedWindow::ClassProcedure();
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = "SNAPSRCHOSTTESTCLASS";
+  ASSERT_NE(RegisterClassA(&window_class), 0);
+  const HWND made = window.CreateHostedWindow(0, "SNAPSRCHOSTTESTCLASS", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr,
+                                              GetModuleHandleA(nullptr));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(window.hwnd(), made);
+  EXPECT_EQ(HostedWindow::HostOf(made), &window);
+  ASSERT_FALSE(window_seen.messages.empty());
+  EXPECT_EQ(window_seen.messages.front(), static_cast<UINT>(WM_NCCREATE));
+
+  SeenMessages dialog_seen;
+  HostedDialog dialog(&dialog_seen);
+  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};  // the template's bar
+  InitCommonControlsEx(&controls);
+  const HWND dialog_made = dialog.CreateModeless(GetModuleHandleA(nullptr), kProgressDialogTemplate, nullptr);
+  ASSERT_NE(dialog_made, nullptr);
+  EXPECT_EQ(dialog.hwnd(), dialog_made);
+  EXPECT_EQ(HostedDialog::HostOf(dialog_made), &dialog);
+  ASSERT_FALSE(dialog_seen.messages.empty());
+  EXPECT_EQ(dialog_seen.messages.front(), static_cast<UINT>(WM_INITDIALOG));
+
+  // A window of the host, a dialog of the host, each other's kind and nothing.
+  CountingWindow host_window;
+  CountingDialog host_dialog;
+  for (HWND other : {host_window.window(), host_dialog.dialog(), dialog_made, static_cast<HWND>(nullptr)}) {
+    EXPECT_EQ(HostedWindow::HostOf(other), nullptr);
+  }
+  for (HWND other : {host_window.window(), host_dialog.dialog(), made, static_cast<HWND>(nullptr)}) {
+    EXPECT_EQ(HostedDialog::HostOf(other), nullptr);
+  }
+
+  DestroyWindow(made);
+  DestroyWindow(dialog_made);
+  EXPECT_EQ(window_seen.messages.back(), static_cast<UINT>(WM_NCDESTROY));
+  EXPECT_EQ(dialog_seen.messages.back(), static_cast<UINT>(WM_NCDESTROY));
+  EXPECT_EQ(HostedWindow::HostOf(made), nullptr);
+  EXPECT_EQ(HostedDialog::HostOf(dialog_made), nullptr);
+  UnregisterClassA("SNAPSRCHOSTTESTCLASS", GetModuleHandleA(nullptr));
+}
+
+namespace {
+
+// The pointer messages a tooltip window was handed, counted by a subclass.
+int relayed_to_watched = 0;
+WNDPROC watched_tooltip_proc = nullptr;
+
+LRESULT CALLBACK CountRelays(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == TTM_RELAYEVENT) ++relayed_to_watched;
+  return CallWindowProcW(watched_tooltip_proc, window, message, wparam, lparam);
+}
+
+// Posts a pointer move to `control` and takes it from the queue, as a pump does.
+void MovePointerOver(HWND control) {
+  PostMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+}  // namespace
+
+// Two main windows on one thread share one relay hook: each control's
+// pointer reaches its own window's tooltips once, and the hook stays for
+// the second window when the first, which held it, goes.
+TEST(Win32Tooltips, EachWindowsControlsReachItsTooltipsOnceAlsoAfterTheFirstWindowWent) {
+  InitCommonControls();
+  DrainQueue();
+  CountingWindow first_window;
+  CountingWindow second_window;
+  CountingWindow host;
+  const auto child_of = [](HWND parent) {
+    return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+  };
+  const HWND first_control = child_of(first_window.window());
+  const HWND second_control = child_of(second_window.window());
+  const HWND host_control = child_of(host.window());
+  auto first = std::make_unique<MainWindowTooltips>();
+  MainWindowTooltips second;
+  ASSERT_TRUE(first->Create(first_window.window()));
+  ASSERT_TRUE(second.Create(second_window.window()));
+  relayed_to_watched = 0;
+  watched_tooltip_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(second.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountRelays)));
+
+  MovePointerOver(second_control);
+  EXPECT_EQ(relayed_to_watched, 1);
+  MovePointerOver(first_control);
+  MovePointerOver(host_control);
+  EXPECT_EQ(relayed_to_watched, 1) << "another window's controls and the host's are not this window's";
+
+  first.reset();
+  MovePointerOver(second_control);
+  EXPECT_EQ(relayed_to_watched, 2);
+
+  SetWindowLongPtrW(second.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched_tooltip_proc));
+  second.Destroy();
+  EXPECT_EQ(second.window(), nullptr);
+  MovePointerOver(second_control);  // no relay left, nothing to reach
+  for (HWND control : {first_control, second_control, host_control}) DestroyWindow(control);
+  DrainQueue();
 }

@@ -84,7 +84,7 @@ class AdjustmentDialog final : public QDialog {
     // Command 2 has no control of its own, so only 1 and 108 are tracked.
     hover_ = new HoverTracker(this, LoadHandCursor(), nullptr);
     for (const DialogControl& control : layout.controls) Build(control, language_offset, strip);
-    for (int id : {kAdjustOkButton, kDefaultButton}) {
+    for (AdjustControlId id : {AdjustControlId::kOkButton, AdjustControlId::kDefaultButton}) {
       if (QWidget* button = Control<QWidget>(id)) hover_->Track(button);
     }
     Refresh();
@@ -185,8 +185,8 @@ class AdjustmentDialog final : public QDialog {
   }
 
   template <typename T>
-  T* Control(int id) const {
-    const auto found = controls_.find(id);
+  T* Control(AdjustControlId id) const {
+    const auto found = controls_.find(ControlNumber(id));
     return found == controls_.end() ? nullptr : dynamic_cast<T*>(found->second);
   }
 
@@ -196,9 +196,10 @@ class AdjustmentDialog final : public QDialog {
 
   void Show(const AdjustmentControls& shown) {
     const struct {
-      int slider, label, value;
-    } sliders[] = {{kBrightnessSlider, kBrightnessValue, shown.brightness},
-                   {kContrastSlider, kContrastValue, shown.contrast}};
+      AdjustControlId slider, label;
+      int value;
+    } sliders[] = {{AdjustControlId::kBrightnessSlider, AdjustControlId::kBrightnessValue, shown.brightness},
+                   {AdjustControlId::kContrastSlider, AdjustControlId::kContrastValue, shown.contrast}};
     for (const auto& s : sliders) {
       if (auto* slider = Control<QSlider>(s.slider)) {
         const QSignalBlocker quiet(slider);
@@ -206,18 +207,19 @@ class AdjustmentDialog final : public QDialog {
       }
       if (auto* label = Control<QLabel>(s.label)) label->setText(QString::number(s.value));
     }
-    if (auto* box = Control<QCheckBox>(kIncreaseResolutionBox)) {
+    if (auto* box = Control<QCheckBox>(AdjustControlId::kIncreaseResolutionBox)) {
       box->setChecked(shown.check_box_marked);
       box->setVisible(shown.check_box_shown);
     }
-    if (auto* high = Control<QRadioButton>(kHighQualityRadio)) high->setChecked(shown.high_quality);
-    if (auto* normal = Control<QRadioButton>(kNormalQualityRadio)) normal->setChecked(!shown.high_quality);
+    if (auto* high = Control<QRadioButton>(AdjustControlId::kHighQualityRadio)) high->setChecked(shown.high_quality);
+    if (auto* normal = Control<QRadioButton>(AdjustControlId::kNormalQualityRadio)) normal->setChecked(!shown.high_quality);
   }
 
   void SliderMoved(int slider, int position) {
     const AdjustmentControls shown = MoveAdjustment(state_, slider, position);
-    const int label = slider == kBrightnessSlider ? kBrightnessValue : kContrastValue;
-    const int value = slider == kBrightnessSlider ? shown.brightness : shown.contrast;
+    const bool brightness = slider == ControlNumber(AdjustControlId::kBrightnessSlider);
+    const AdjustControlId label = brightness ? AdjustControlId::kBrightnessValue : AdjustControlId::kContrastValue;
+    const int value = brightness ? shown.brightness : shown.contrast;
     if (auto* text = Control<QLabel>(label)) text->setText(QString::number(value));
   }
 
@@ -245,7 +247,7 @@ class AdjustmentDialog final : public QDialog {
   // 108, then 1: the reverse of tracking.
   void Untrack() {
     if (hover_ == nullptr) return;
-    for (int id : {kDefaultButton, kAdjustOkButton}) {
+    for (AdjustControlId id : {AdjustControlId::kDefaultButton, AdjustControlId::kOkButton}) {
       if (QWidget* button = Control<QWidget>(id)) hover_->Untrack(button);
     }
     hover_ = nullptr;

@@ -14,9 +14,9 @@ PictureButton::PictureButton(QWidget* parent, int id, const QImage& strip, const
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
-  const ButtonLook look = ChooseButtonLook(isDown(), !isEnabled(), hover_.Hovered(this));
+  const ButtonFrame frame = ChooseButtonFrame(isDown(), !isEnabled(), hover_.Hovered(this));
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), strip_, QRect(ButtonFrameLeft(strip_.width(), look), 0, width(), height()));
+  painter.drawImage(QPoint(0, 0), strip_, QRect(ButtonFrameLeft(strip_.width(), frame), 0, width(), height()));
 }
 
 void PictureButton::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

@@ -44,7 +44,8 @@ class ProgressWindow final : public QWidget {
   void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-QString ControlName(int id) { return QString::number(id); }
+QString ControlName(int number) { return QString::number(number); }
+QString ControlName(ProgressControlId id) { return ControlName(ControlNumber(id)); }
 
 QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -119,8 +120,8 @@ QWidget* BuildProgressDialog(QWidget* owner) {
   for (const DialogControl& control : dialog_template.controls) MakeControl(control, dialog, units);
 
   std::string text = ResourceText(StringId::kPleaseWait, language_state.language_offset, kPleaseWaitChars);
-  if (text.empty()) text = ControlText(*FindDialogControl(dialog_template, kProgressTextId), 0);
-  if (auto* label = dialog->findChild<QLabel*>(ControlName(kProgressTextId))) {
+  if (text.empty()) text = ControlText(*FindDialogControl(dialog_template, ControlNumber(ProgressControlId::kText)), 0);
+  if (auto* label = dialog->findChild<QLabel*>(ControlName(ProgressControlId::kText))) {
     label->setText(QString::fromStdString(text));
   }
   dialog->hide();  // the opener shows it
@@ -129,10 +130,10 @@ QWidget* BuildProgressDialog(QWidget* owner) {
 
 void ShowCounter(QWidget* progress_dialog, const ProgressState& progress_state) {
   if (progress_dialog == nullptr) return;
-  if (auto* counter = progress_dialog->findChild<QLabel*>(ControlName(kProgressCounterId))) {
+  if (auto* counter = progress_dialog->findChild<QLabel*>(ControlName(ProgressControlId::kCounter))) {
     counter->setText(QString::fromStdString(ProgressCounterText(progress_state)));
   }
-  if (auto* bar = progress_dialog->findChild<QProgressBar*>(ControlName(kProgressBarId))) {
+  if (auto* bar = progress_dialog->findChild<QProgressBar*>(ControlName(ProgressControlId::kBar))) {
     // Qt shows a range of 0..0 as "busy"; an empty count is an empty bar.
     bar->setRange(0, std::max(ProgressBarMaximum(progress_state), 1));
     bar->setValue(ProgressBarPosition(progress_state));

@@ -120,7 +120,7 @@ void SkinnedWindow::BuildControls() {
     const std::string_view text = ControlText(c, language_offset_);
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (c.kind == ControlKind::kCell && IsCellId(c.id)) {
-      const int cell = c.id - kCellFirstId;
+      const int cell = CellIndex(c.id);
       auto* view = new ThumbnailCell(
           this, cell, [this](int i, QPainter& painter) { PaintCell(i, painter); },
           [this](int i) { SendCommand(CellCommand(i)); });
@@ -131,7 +131,7 @@ void SkinnedWindow::BuildControls() {
       auto* button = new PictureButton(this, c.id, LoadArtwork(c.bitmap), *hover_);
       const int id = c.id;
       connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(ControlCommand(id)); });
-      buttons_[static_cast<std::size_t>(c.id - kFirstPictureButtonId)] = button;
+      buttons_[static_cast<std::size_t>(PictureButtonIndex(c.id))] = button;
       widget = button;
     } else if (c.kind == ControlKind::kLabel) {
       auto* label = new QLabel(qtext, this);
@@ -167,11 +167,11 @@ QWidget* SkinnedWindow::control(int id) const {
   return nullptr;
 }
 
-void SkinnedWindow::EnableControl(int id, bool enabled) {
+void SkinnedWindow::EnableControl(MainControlId id, bool enabled) {
   if (QWidget* widget = control(id)) widget->setEnabled(enabled);
 }
 
-void SkinnedWindow::ShowCounter(int id, const std::string& text) {
+void SkinnedWindow::ShowCounter(MainControlId id, const std::string& text) {
   if (auto* label = qobject_cast<QLabel*>(control(id))) label->setText(QString::fromStdString(text));
 }
 
@@ -293,7 +293,7 @@ void SkinnedWindow::ReleaseResources() {
   QToolTip::hideText();
   ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
-  for (int id : ReleaseUntrackOrder()) hover_->Untrack(control(id));
+  for (MainControlId id : ReleaseUntrackOrder()) hover_->Untrack(control(id));
   commands_.thumbnails().Clear();
 }
 

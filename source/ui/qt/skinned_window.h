@@ -51,7 +51,9 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
   const BrowseState& browse() const { return commands_.browse(); }
   // The skin's shape, as the rectangles of the region rule.
   const std::vector<RegionRect>& shape() const { return shape_; }
+  // The control with template number `id`, as a script names it; null for none.
   QWidget* control(int id) const;
+  QWidget* control(MainControlId id) const { return control(ControlNumber(id)); }
   const HoverRegistry& hover_registry() const;
   // The window as the lower layers hold it: a QWidget* behind a void*.
   void* Handle() override { return static_cast<QWidget*>(this); }
@@ -68,8 +70,8 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
 
  private:
   // MainWindowShell
-  void EnableControl(int id, bool enabled) override;
-  void ShowCounter(int id, const std::string& text) override;
+  void EnableControl(MainControlId id, bool enabled) override;
+  void ShowCounter(MainControlId id, const std::string& text) override;
   void RedrawCells() override;
   void RedrawCellNow(int cell) override;
   void RunAdjustmentDialog() override;

@@ -20,8 +20,8 @@ void MoveAdjustmentSlider(ImageAdjustments& values, int slider_id, int position)
   const int limited = position < kAdjustmentMinimum   ? kAdjustmentMinimum
                       : position > kAdjustmentMaximum ? kAdjustmentMaximum
                                                       : position;
-  if (slider_id == kBrightnessSlider) values.brightness = limited;
-  if (slider_id == kContrastSlider) values.contrast = limited;
+  if (slider_id == ControlNumber(AdjustControlId::kBrightnessSlider)) values.brightness = limited;
+  if (slider_id == ControlNumber(AdjustControlId::kContrastSlider)) values.contrast = limited;
 }
 
 AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, Command command) {

@@ -60,11 +60,11 @@ void MainWindowCommands::Cancel() { CloseSourceRequest(); }
 
 void MainWindowCommands::ShowState() {
   for (int i = 0; i < kPictureButtonCount; ++i) {
-    shell_.EnableControl(kFirstPictureButtonId + i, browse_.button_enabled[i]);
+    shell_.EnableControl(PictureButtonControl(i), browse_.button_enabled[i]);
   }
-  for (int i = 0; i < kCellCount; ++i) shell_.EnableControl(kCellFirstId + i, browse_.cell_enabled[i]);
-  shell_.ShowCounter(kPageCounterId, browse_.page_counter);
-  shell_.ShowCounter(kSelectionCounterId, browse_.selection_counter);
+  for (int i = 0; i < kCellCount; ++i) shell_.EnableControl(CellControl(i), browse_.cell_enabled[i]);
+  shell_.ShowCounter(MainControlId::kPageCounter, browse_.page_counter);
+  shell_.ShowCounter(MainControlId::kSelectionCounter, browse_.selection_counter);
 }
 
 MainWindowCommands::CellPaint MainWindowCommands::PaintOfCell(int cell) {
@@ -152,13 +152,13 @@ void MainWindowCommands::Save() {
   runs_.EndLong();
 }
 
-void MainWindowCommands::EnableButton(int id, bool enabled) {
+void MainWindowCommands::EnableButton(MainControlId id, bool enabled) {
   ::EnableButton(browse_, id, enabled);
   Show();
 }
 
 void MainWindowCommands::ViewPicture(int control) {
   if (!IsCellId(control)) return;
-  const int k = CellItem(browse_, control - kCellFirstId);
+  const int k = CellItem(browse_, CellIndex(control));
   if (k >= 0) shell_.ViewItem(k);
 }

@@ -76,7 +76,7 @@ class MainWindowCommands final : private SaveWindow {
 
   // SaveWindow
   void* DialogOwner() override { return shell_.Handle(); }
-  void EnableButton(int id, bool enabled) override;
+  void EnableButton(MainControlId id, bool enabled) override;
   bool LauncherMode() override { return browse_.launcher_mode; }
   void ShowWaitCursor(bool on) override;
 

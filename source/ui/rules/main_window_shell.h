@@ -12,12 +12,12 @@
 // The order a shell takes its hover tracking off the main window's controls
 // at the release: buttons 127 down to 121, the cells 118 down to 110, then
 // 120.
-constexpr std::array<int, kPictureButtonCount + kCellCount> ReleaseUntrackOrder() {
-  std::array<int, kPictureButtonCount + kCellCount> order{};
+constexpr std::array<MainControlId, kPictureButtonCount + kCellCount> ReleaseUntrackOrder() {
+  std::array<MainControlId, kPictureButtonCount + kCellCount> order{};
   std::size_t at = 0;
-  for (int id = kSaveButtonId; id > kDownloadButtonId; --id) order[at++] = id;
-  for (int cell = kCellCount - 1; cell >= 0; --cell) order[at++] = kCellFirstId + cell;
-  order[at] = kDownloadButtonId;
+  for (int index = kPictureButtonCount - 1; index > 0; --index) order[at++] = PictureButtonControl(index);
+  for (int cell = kCellCount - 1; cell >= 0; --cell) order[at++] = CellControl(cell);
+  order[at] = MainControlId::kDownloadButton;
   return order;
 }
 
@@ -27,9 +27,9 @@ class MainWindowShell {
   // The window as the lower layers hold it: the owner of messages and dialogs.
   virtual void* Handle() = 0;
   // One control's enabling: a picture button (120..127) or a cell (110..118).
-  virtual void EnableControl(int id, bool enabled) = 0;
+  virtual void EnableControl(MainControlId id, bool enabled) = 0;
   // A counter's text: the page counter (129) or the selection counter (131).
-  virtual void ShowCounter(int id, const std::string& text) = 0;
+  virtual void ShowCounter(MainControlId id, const std::string& text) = 0;
   // Draws the nine cells again (their pictures from the commands' thumbnail
   // cache), later; one cell at once.
   virtual void RedrawCells() = 0;

@@ -83,8 +83,8 @@ void SaveSelectedPictures(SaveWindow& window) {
   CountSelected(&photos, &clips);
   if (!ChooseSaveTarget(window.DialogOwner())) return;
 
-  window.EnableButton(kTransferButtonId, false);
-  window.EnableButton(kSaveButtonId, false);
+  window.EnableButton(MainControlId::kTransferButton, false);
+  window.EnableButton(MainControlId::kSaveButton, false);
   OpenProgressDialog(window.DialogOwner());
   ProgressBegin(photos + clips);
   PumpMessages();
@@ -96,7 +96,7 @@ void SaveSelectedPictures(SaveWindow& window) {
     SleepMs(kProgressLingerMs);
     CloseProgressDialog();
   }
-  window.EnableButton(kSaveButtonId, true);
-  if (!window.LauncherMode()) window.EnableButton(kTransferButtonId, true);
+  window.EnableButton(MainControlId::kSaveButton, true);
+  if (!window.LauncherMode()) window.EnableButton(MainControlId::kTransferButton, true);
   TellSaveOutcome(window.DialogOwner(), report);
 }

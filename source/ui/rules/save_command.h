@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/save_selection.h"
+#include "resources/control_ids.h"
 
 // What the command needs of the main window.
 class SaveWindow {
@@ -15,7 +16,7 @@ class SaveWindow {
   virtual ~SaveWindow() = default;
   // The window that owns the dialogs and messages.
   virtual void* DialogOwner() = 0;
-  virtual void EnableButton(int id, bool enabled) = 0;
+  virtual void EnableButton(MainControlId id, bool enabled) = 0;
   virtual bool LauncherMode() = 0;
   // The wait cursor, on while a clip file is written.
   virtual void ShowWaitCursor(bool on) = 0;

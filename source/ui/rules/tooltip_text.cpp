@@ -13,8 +13,9 @@ namespace {
 // The download button is named by its own text; buttons 121..127 by the
 // texts from "Previous page" on, in their order.
 StringId ButtonName(int control_id) {
-  if (control_id == kDownloadButtonId) return StringId::kDownloadPhotos;
-  return static_cast<StringId>(static_cast<int>(StringId::kPreviousPage) + control_id - kPreviousPageButtonId);
+  if (control_id == ControlNumber(MainControlId::kDownloadButton)) return StringId::kDownloadPhotos;
+  return static_cast<StringId>(static_cast<int>(StringId::kPreviousPage) + control_id -
+                               ControlNumber(MainControlId::kPreviousPageButton));
 }
 
 std::string ButtonTip(int control_id) {
@@ -22,7 +23,7 @@ std::string ButtonTip(int control_id) {
 }
 
 std::string CellTip(int control_id, int page_start) {
-  const int64_t k = static_cast<int64_t>(page_start) + (control_id - kCellFirstId);
+  const int64_t k = static_cast<int64_t>(page_start) + CellIndex(control_id);
   if (page_start < 0 || k >= picture_table.item_count) return "";
   int ordinal = 0;
   const int r = FindItem(static_cast<int>(k), &ordinal);

@@ -13,43 +13,49 @@
 #include "ui/win32/hover_tracker.h"
 #include "ui/win32/picture_button.h"
 #include "ui/win32/resource_art.h"
+#include "ui/win32/window_host.h"
 #include "ui/win32/window_placement.h"
 
 namespace {
 
 constexpr COLORREF kDialogTextColour = RGB(0, 0, 255);
 
+// The buttons drawn from strip 402, OK first.
+constexpr AdjustControlId kStripButtons[] = {AdjustControlId::kOkButton, AdjustControlId::kDefaultButton};
+
+HWND Item(HWND dialog, AdjustControlId id) { return GetDlgItem(dialog, ControlNumber(id)); }
+
 // What the dialog holds while it is open.
-struct AdjustmentDialog {
+struct AdjustmentDialog final : DialogHost<AdjustmentDialog> {
   const DialogTemplate* layout = nullptr;
   AdjustmentDialogState state;
   HoverTrackerWin32 hover{LoadHandCursor()};
   HBITMAP strip = nullptr;    // 402, three frames
   HBRUSH pattern = nullptr;   // the skin's pattern behind everything
-};
 
-AdjustmentDialog* DialogOf(HWND dialog) {
-  return reinterpret_cast<AdjustmentDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+};
 
 void ShowControls(HWND dialog, const AdjustmentControls& shown) {
   const struct {
-    int slider, label, value;
-  } sliders[] = {{kBrightnessSlider, kBrightnessValue, shown.brightness},
-                 {kContrastSlider, kContrastValue, shown.contrast}};
+    AdjustControlId slider, label;
+    int value;
+  } sliders[] = {{AdjustControlId::kBrightnessSlider, AdjustControlId::kBrightnessValue, shown.brightness},
+                 {AdjustControlId::kContrastSlider, AdjustControlId::kContrastValue, shown.contrast}};
   for (const auto& s : sliders) {
-    const HWND slider = GetDlgItem(dialog, s.slider);
+    const HWND slider = Item(dialog, s.slider);
     SendMessageA(slider, TBM_SETPAGESIZE, 0, 1);
     SendMessageA(slider, TBM_SETLINESIZE, 0, 1);
     SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(kAdjustmentMinimum, kAdjustmentMaximum));
     SendMessageA(slider, TBM_SETPOS, TRUE, s.value);
-    SetDlgItemInt(dialog, s.label, static_cast<UINT>(s.value), FALSE);
+    SetDlgItemInt(dialog, ControlNumber(s.label), static_cast<UINT>(s.value), FALSE);
   }
-  const HWND box = GetDlgItem(dialog, kIncreaseResolutionBox);
-  if (shown.check_box_shown) CheckDlgButton(dialog, kIncreaseResolutionBox, shown.check_box_marked);
-  ShowWindow(box, shown.check_box_shown ? SW_SHOW : SW_HIDE);
-  CheckRadioButton(dialog, kHighQualityRadio, kNormalQualityRadio,
-                   shown.high_quality ? kHighQualityRadio : kNormalQualityRadio);
+  const int box = ControlNumber(AdjustControlId::kIncreaseResolutionBox);
+  if (shown.check_box_shown) CheckDlgButton(dialog, box, shown.check_box_marked);
+  ShowWindow(GetDlgItem(dialog, box), shown.check_box_shown ? SW_SHOW : SW_HIDE);
+  const int high = ControlNumber(AdjustControlId::kHighQualityRadio);
+  const int normal = ControlNumber(AdjustControlId::kNormalQualityRadio);
+  CheckRadioButton(dialog, high, normal, shown.high_quality ? high : normal);
 }
 
 void Refresh(HWND dialog, AdjustmentDialog& self) {
@@ -60,12 +66,12 @@ void Start(HWND dialog, AdjustmentDialog& self) {
   PlaceDialogControls(dialog, *self.layout);
   CenterWindow(dialog);
   // Command 2 has no control of its own, so only 1 and 108 are tracked.
-  for (int id : {kAdjustOkButton, kDefaultButton}) self.hover.Track(GetDlgItem(dialog, id));
+  for (AdjustControlId id : kStripButtons) self.hover.Track(Item(dialog, id));
   self.strip = LoadArtBitmap(kDialogButtonStrip);
   BITMAP strip = {};
   if (self.strip != nullptr && GetObjectA(self.strip, sizeof strip, &strip) != 0) {
-    for (int id : {kAdjustOkButton, kDefaultButton}) {
-      SetWindowPos(GetDlgItem(dialog, id), nullptr, 0, 0, strip.bmWidth / 3, strip.bmHeight,
+    for (AdjustControlId id : kStripButtons) {
+      SetWindowPos(Item(dialog, id), nullptr, 0, 0, strip.bmWidth / 3, strip.bmHeight,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
@@ -78,7 +84,9 @@ void Start(HWND dialog, AdjustmentDialog& self) {
 
 // 108, then 1: the reverse of tracking; then the pictures go.
 void Finish(HWND dialog, AdjustmentDialog& self) {
-  for (int id : {kDefaultButton, kAdjustOkButton}) self.hover.Untrack(GetDlgItem(dialog, id));
+  for (AdjustControlId id : {AdjustControlId::kDefaultButton, AdjustControlId::kOkButton}) {
+    self.hover.Untrack(Item(dialog, id));
+  }
   if (self.strip != nullptr) DeleteObject(self.strip);
   if (self.pattern != nullptr) DeleteObject(self.pattern);
   self.strip = nullptr;
@@ -89,8 +97,12 @@ void SliderMoved(HWND dialog, AdjustmentDialog& self, HWND slider) {
   const int id = GetDlgCtrlID(slider);
   const AdjustmentControls shown =
       MoveAdjustment(self.state, id, static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)));
-  if (id == kBrightnessSlider) SetDlgItemInt(dialog, kBrightnessValue, static_cast<UINT>(shown.brightness), FALSE);
-  if (id == kContrastSlider) SetDlgItemInt(dialog, kContrastValue, static_cast<UINT>(shown.contrast), FALSE);
+  if (id == ControlNumber(AdjustControlId::kBrightnessSlider)) {
+    SetDlgItemInt(dialog, ControlNumber(AdjustControlId::kBrightnessValue), static_cast<UINT>(shown.brightness), FALSE);
+  }
+  if (id == ControlNumber(AdjustControlId::kContrastSlider)) {
+    SetDlgItemInt(dialog, ControlNumber(AdjustControlId::kContrastValue), static_cast<UINT>(shown.contrast), FALSE);
+  }
 }
 
 void Run(HWND dialog, AdjustmentDialog& self, Command command) {
@@ -121,33 +133,29 @@ INT_PTR Colour(HWND dialog, const AdjustmentDialog& self, HDC dc, HWND control) 
   return reinterpret_cast<INT_PTR>(self.pattern != nullptr ? self.pattern : GetSysColorBrush(COLOR_BTNFACE));
 }
 
-INT_PTR CALLBACK AdjustmentProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<AdjustmentDialog*>(lparam);
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-    Start(dialog, *self);
-    return TRUE;  // the dialog manager sets the default focus
-  }
-  AdjustmentDialog* self = DialogOf(dialog);
-  if (self == nullptr) return FALSE;
+INT_PTR AdjustmentDialog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  const HWND dialog = hwnd_;
   switch (message) {
+    case WM_INITDIALOG:
+      Start(dialog, *this);
+      return TRUE;  // the dialog manager sets the default focus
     case WM_HSCROLL:
       // Every kind of move, the thumb's drag included, lands here.
-      if (lparam != 0) SliderMoved(dialog, *self, reinterpret_cast<HWND>(lparam));
+      if (lparam != 0) SliderMoved(dialog, *this, reinterpret_cast<HWND>(lparam));
       return TRUE;
     case WM_COMMAND:
-      if (HIWORD(wparam) == BN_CLICKED) Run(dialog, *self, ControlCommand(LOWORD(wparam)));
+      if (HIWORD(wparam) == BN_CLICKED) Run(dialog, *this, ControlCommand(LOWORD(wparam)));
       return TRUE;
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      return DrawPictureButton(item, self->strip, StripButtonKind::kLabelled, self->hover.IsHovered(item.hwndItem));
+      return DrawPictureButton(item, strip, StripButtonKind::kLabelled, hover.IsHovered(item.hwndItem));
     }
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return Colour(dialog, *self, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+      return Colour(dialog, *this, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
     case WM_DESTROY:
-      Finish(dialog, *self);
+      Finish(dialog, *this);
       return FALSE;
     default:
       return FALSE;
@@ -165,6 +173,5 @@ void RunAdjustmentDialog(HWND main_window) {
   InitCommonControlsEx(&controls);
   // A Unicode dialog: an ANSI one would pass the Chinese templates' texts
   // through the machine's code page and show question marks.
-  DialogBoxParamW(SourceModule(), MAKEINTRESOURCEW(kAdjustDialogTemplate + language_offset), OwnWindow(main_window),
-                  AdjustmentProc, reinterpret_cast<LPARAM>(&self));
+  self.RunModal(SourceModule(), kAdjustDialogTemplate + language_offset, OwnWindow(main_window));
 }

@@ -13,7 +13,7 @@ int FrameLeft(const DRAWITEMSTRUCT& item, int strip_width, StripButtonKind kind,
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;
   if (kind == StripButtonKind::kLabelled) return StripFrameLeft(strip_width, pressed, disabled, hovered);
-  return ButtonFrameLeft(strip_width, ChooseButtonLook(pressed, disabled, hovered));
+  return ButtonFrameLeft(strip_width, ChooseButtonFrame(pressed, disabled, hovered));
 }
 
 // What lies beneath the button: its parent erases its background into `dc`

@@ -15,53 +15,29 @@
 #include "ui/win32/message_pump.h"
 #include "ui/win32/resource_art.h"
 #include "ui/win32/source_windows.h"
+#include "ui/win32/window_host.h"
 #include "ui/win32/window_placement.h"
 
 namespace {
 
-HWND progress_dialog = nullptr;
-
 void ShowCount(HWND dialog, const ProgressState& count) {
   if (dialog == nullptr) return;
-  SetDlgItemTextA(dialog, kProgressCounterId, ProgressCounterText(count).c_str());
-  const HWND bar = GetDlgItem(dialog, kProgressBarId);
+  SetDlgItemTextA(dialog, ControlNumber(ProgressControlId::kCounter), ProgressCounterText(count).c_str());
+  const HWND bar = GetDlgItem(dialog, ControlNumber(ProgressControlId::kBar));
   SendMessageA(bar, PBM_SETRANGE32, 0, ProgressBarMaximum(count));
   SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(ProgressBarPosition(count)), 0);
 }
 
-INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const std::string text =
-          ResourceText(StringId::kPleaseWait, language_state.language_offset, kPleaseWaitChars);
-      // Without the string the template's own "Please wait..." stays.
-      if (!text.empty()) SetDlgItemTextW(dialog, kProgressTextId, WideFromUtf8(text).c_str());
-      ShowWindow(dialog, SW_HIDE);  // the opener shows it
-      return TRUE;
-    }
-    case WM_DESTROY:
-      // Also when it goes with its owner, the main window.
-      RemoveSourceWindow(dialog);
-      if (dialog == progress_dialog) progress_dialog = nullptr;
-      return FALSE;
-    default:
-      // Escape, Enter and the rest are left to the dialog manager, which ends
-      // nothing of a modeless dialog: the opener owns its life.
-      return FALSE;
-  }
-}
-
-class Win32ProgressUi final : public ProgressUi {
+// The dialog, one at a time, and what it counts, which outlives it.
+class Win32ProgressUi final : public ProgressUi, public DialogHost<Win32ProgressUi> {
  public:
   void Open(void* owner) override {
     Close();
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     // Unicode, as the texts it shows.
-    const HWND dialog = CreateDialogParamW(SourceModule(), MAKEINTRESOURCEW(kProgressDialogTemplate),
-                                           OwnWindow(owner), ProgressProc, 0);
+    const HWND dialog = CreateModeless(SourceModule(), kProgressDialogTemplate, OwnWindow(owner));
     if (dialog == nullptr) return;
-    progress_dialog = dialog;
     AddSourceWindow(dialog);
     ShowCount(dialog, count_);
     ShowWindow(dialog, SW_SHOW);
@@ -71,26 +47,48 @@ class Win32ProgressUi final : public ProgressUi {
   }
 
   void Close() override {
-    if (progress_dialog != nullptr && IsWindow(progress_dialog)) DestroyWindow(progress_dialog);
-    progress_dialog = nullptr;
+    if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
   }
 
   void Begin(int total) override {
     CountBegin(count_, total);
-    ShowCount(progress_dialog, count_);
+    ShowCount(hwnd_, count_);
   }
 
   void Step() override {
     CountStep(count_);
-    ShowCount(progress_dialog, count_);
+    ShowCount(hwnd_, count_);
   }
 
-  void* Window() override { return progress_dialog; }
+  void* Window() override { return hwnd_; }
 
   bool Pump() override { return PumpSourceMessages(); }
 
   const ProgressState& count() const { return count_; }
   void Forget() { count_ = {}; }
+
+  INT_PTR OnMessage(UINT message, WPARAM, LPARAM) {
+    switch (message) {
+      case WM_INITDIALOG: {
+        const std::string text =
+            ResourceText(StringId::kPleaseWait, language_state.language_offset, kPleaseWaitChars);
+        // Without the string the template's own "Please wait..." stays.
+        if (!text.empty()) SetDlgItemTextW(hwnd_, ControlNumber(ProgressControlId::kText), WideFromUtf8(text).c_str());
+        ShowWindow(hwnd_, SW_HIDE);  // the opener shows it
+        return TRUE;
+      }
+      case WM_DESTROY:
+        // Also when it goes with its owner, the main window.
+        RemoveSourceWindow(hwnd_);
+        hwnd_ = nullptr;
+        return FALSE;
+      default:
+        // Escape, Enter and the rest are left to the dialog manager, which ends
+        // nothing of a modeless dialog: the opener owns its life.
+        return FALSE;
+    }
+  }
 
  private:
   ProgressState count_;

@@ -2,12 +2,13 @@
 // with viewer_rules holding its zoom, sizes, title and zoomed rows.
 #include "ui/win32/quick_viewer.h"
 
-#include <cstring>
+#include <memory>
 
 #include "platform/memory.h"
 #include "ui/rules/viewer_commands.h"
 #include "ui/win32/resource_art.h"
 #include "ui/win32/source_windows.h"
+#include "ui/win32/window_host.h"
 #include "ui/win32/window_placement.h"
 
 namespace {
@@ -18,36 +19,32 @@ constexpr DWORD kViewerStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // What the viewer holds, with its window: the commands and the picture they
 // hold.
-class Viewer final : private ViewerShell {
+class Viewer final : public WindowHost<Viewer>, private ViewerShell {
  public:
-  explicit Viewer(HWND window) : window_(window), commands_(*this) {}
+  Viewer() : commands_(*this) {}
   ViewerCommands& commands() { return commands_; }
+  bool owned_by_window = false;  // from the moment the window was made
+
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
  private:
   // ViewerShell
   void ShowAtSize(ShownSize shown, const std::string& title) override {
-    SetClientSize(window_, shown.width, shown.height);
-    ShowWindow(window_, SW_SHOWNORMAL);
-    BringWindowToTop(window_);
-    SetForegroundWindow(window_);
-    SetWindowTextA(window_, title.c_str());
+    SetClientSize(hwnd_, shown.width, shown.height);
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    BringWindowToTop(hwnd_);
+    SetForegroundWindow(hwnd_);
+    SetWindowTextA(hwnd_, title.c_str());
   }
-  void Redraw() override { InvalidateRect(window_, nullptr, FALSE); }
-  void Hide() override { ShowWindow(window_, SW_HIDE); }
+  void Redraw() override { InvalidateRect(hwnd_, nullptr, FALSE); }
+  void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
 
-  HWND window_;
   ViewerCommands commands_;
 };
 
-// Only windows of our own class carry a Viewer: anything else passed in is
+// Only the viewer's own windows lead to a Viewer: anything else passed in is
 // left alone.
-Viewer* ViewerOf(HWND window) {
-  char name[sizeof kViewerClass + 1];
-  if (window == nullptr || GetClassNameA(window, name, sizeof name) == 0 || std::strcmp(name, kViewerClass) != 0) {
-    return nullptr;
-  }
-  return reinterpret_cast<Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
+Viewer* ViewerOf(HWND window) { return Viewer::HostOf(window); }
 
 void Draw(HDC dc, Viewer& viewer) {
   const ScreenPicture picture = viewer.commands().Picture();
@@ -63,43 +60,34 @@ void Draw(HDC dc, Viewer& viewer) {
                     static_cast<UINT>(picture.height), picture.rows.data(), &info, DIB_RGB_COLORS);
 }
 
-LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  Viewer* viewer = reinterpret_cast<Viewer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+LRESULT Viewer::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  const HWND window = hwnd_;
   switch (message) {
-    case WM_NCCREATE:
-      // The window owns its state from its first message to its last.
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Viewer(window)));
-      break;
     case WM_CREATE:
       return 0;
     case WM_PAINT: {
-      if (viewer == nullptr) break;
       PAINTSTRUCT paint;
-      Draw(BeginPaint(window, &paint), *viewer);
+      Draw(BeginPaint(window, &paint), *this);
       EndPaint(window, &paint);
       return 0;
     }
     case WM_PRINTCLIENT:
       // PrintWindow's pictures of the viewer.
-      if (viewer == nullptr) break;
-      Draw(reinterpret_cast<HDC>(wparam), *viewer);
+      Draw(reinterpret_cast<HDC>(wparam), *this);
       return 0;
     case WM_CLOSE:
-      if (viewer != nullptr) {
-        viewer->commands().Close();
-      } else {
-        ShowWindow(window, SW_HIDE);
-      }
+      commands_.Close();
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (viewer != nullptr) viewer->commands().Click(message == WM_LBUTTONDOWN);
+      commands_.Click(message == WM_LBUTTONDOWN);
       break;
     case WM_NCDESTROY:
       // Also when it goes with its owner before the release.
       RemoveSourceWindow(window);
-      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-      delete viewer;
+      // The window owns its state to its last message; the commands free
+      // the picture.
+      if (owned_by_window) delete this;
       break;
     default:
       break;
@@ -113,7 +101,7 @@ HWND CreateQuickViewer(HWND main_window) {
   WNDCLASSEXA window_class = {};
   window_class.cbSize = sizeof window_class;
   window_class.style = CS_DBLCLKS;
-  window_class.lpfnWndProc = ViewerProc;
+  window_class.lpfnWndProc = Viewer::ClassProcedure();
   window_class.hInstance = SourceModule();
   window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -121,9 +109,11 @@ HWND CreateQuickViewer(HWND main_window) {
   window_class.lpszClassName = kViewerClass;
   // A class left by an earlier window whose release never came is reused.
   if (RegisterClassExA(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
-  const HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kViewerClass, kViewerTitle, kViewerStyle, 0, 0, 300, 50,
-                                      main_window, nullptr, SourceModule(), nullptr);
+  auto viewer = std::make_unique<Viewer>();
+  const HWND window = viewer->CreateHostedWindow(WS_EX_TOOLWINDOW, kViewerClass, kViewerTitle, kViewerStyle,
+                                                 RECT{0, 0, 300, 50}, main_window, SourceModule());
   if (window == nullptr) return nullptr;
+  viewer.release()->owned_by_window = true;
   ShowWindow(window, SW_HIDE);
   AddSourceWindow(window);
   return window;

@@ -17,18 +17,9 @@
 #include "ui/win32/resource_art.h"
 #include "ui/win32/skin.h"
 #include "ui/win32/source_windows.h"
-#include "ui/win32/tooltips.h"
 #include "ui/win32/window_placement.h"
 
 namespace {
-
-// Every main window alive, so that a handle from the TWAIN core can be
-// checked before it is used.
-std::vector<SkinnedWindowWin32*> live_windows;
-
-bool IsLive(const SkinnedWindowWin32* window) {
-  return std::find(live_windows.begin(), live_windows.end(), window) != live_windows.end();
-}
 
 COLORREF ToColorRef(Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
@@ -83,61 +74,41 @@ INT_PTR Answer(HWND window, LRESULT result) {
 SkinnedWindowWin32* SkinnedWindowWin32::Create(HINSTANCE instance, HWND owner, bool launcher_mode,
                                                int language_offset) {
   auto* window = new SkinnedWindowWin32(launcher_mode);
-  const int id = kMainWindowTemplate + language_offset;
-  const auto param = reinterpret_cast<LPARAM>(window);
-  // A Unicode dialog: the Chinese templates' labels keep their texts whatever
-  // the host's code page.
-  if (CreateDialogParamW(instance, MAKEINTRESOURCEW(id), owner, DialogProc, param) != nullptr) return window;
-  // A window made and destroyed during the dialog's creation took its object along.
-  if (IsLive(window)) delete window;
+  window->creating_ = true;
+  const HWND made = window->CreateModeless(instance, kMainWindowTemplate + language_offset, owner);
+  window->creating_ = false;
+  if (made != nullptr) return window;
+  delete window;
   return nullptr;
 }
 
-SkinnedWindowWin32* SkinnedWindowWin32::FromHandle(void* handle) {
-  for (SkinnedWindowWin32* window : live_windows) {
-    if (window->hwnd_ != nullptr && window->hwnd_ == handle) return window;
-  }
-  return nullptr;
-}
+SkinnedWindowWin32* SkinnedWindowWin32::FromHandle(void* handle) { return HostOf(static_cast<HWND>(handle)); }
 
-SkinnedWindowWin32::SkinnedWindowWin32(bool launcher_mode) : commands_(*this, launcher_mode) {
-  live_windows.push_back(this);
-}
+SkinnedWindowWin32::SkinnedWindowWin32(bool launcher_mode) : commands_(*this, launcher_mode) {}
 
 SkinnedWindowWin32::~SkinnedWindowWin32() {
   // The host's window that owned this one may have taken it down without a
   // release: the store must not outlive it.
   if (!commands_.Released()) ReleaseResources();
-  live_windows.erase(std::remove(live_windows.begin(), live_windows.end(), this), live_windows.end());
 }
 
-INT_PTR CALLBACK SkinnedWindowWin32::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<SkinnedWindowWin32*>(lparam);
-    SetWindowLongPtrA(window, DWLP_USER, lparam);
-    self->hwnd_ = window;
-    self->Start();
-    return FALSE;  // no focus to a control: the window is not shown yet
-  }
-  auto* self = reinterpret_cast<SkinnedWindowWin32*>(GetWindowLongPtrA(window, DWLP_USER));
-  if (self == nullptr) return FALSE;
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, DWLP_USER, 0);
-    RemoveSourceWindow(window);
-    // Taken down under a running command (its owner, the host's window,
-    // went): the object stays until that command has unwound.
-    if (self->sending_ > 0) {
-      self->WindowGone();
-    } else {
-      delete self;
-    }
-    return FALSE;
-  }
-  return self->Handle(message, wparam, lparam);
-}
-
-INT_PTR SkinnedWindowWin32::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR SkinnedWindowWin32::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_INITDIALOG:
+      Start();
+      return FALSE;  // no focus to a control: the window is not shown yet
+    case WM_NCDESTROY:
+      RemoveSourceWindow(hwnd_);
+      // Taken down under a running command (its owner, the host's window,
+      // went): the object stays until that command has unwound.
+      if (sending_ > 0) {
+        WindowGone();
+      } else if (creating_) {
+        hwnd_ = nullptr;  // Create lets the object go
+      } else {
+        delete this;
+      }
+      return FALSE;
     case WM_COMMAND:
       OnCommand(wparam, lparam);  // the window may be gone now
       return TRUE;
@@ -201,7 +172,7 @@ void SkinnedWindowWin32::Start() {
   LoadSkin();
   hover_.emplace(hand_);
   BuildControls();
-  tooltips_ = CreateMainWindowTooltips(hwnd_);
+  tooltips_.Create(hwnd_);
   viewer_ = CreateQuickViewer(hwnd_);
   // The window is as large as its skin and cut to its shape.
   SetWindowPos(hwnd_, nullptr, 0, 0, skin_width_, skin_height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -245,9 +216,9 @@ void SkinnedWindowWin32::BuildControls() {
     SetWindowPos(control, nullptr, c.rect.left, c.rect.top, c.rect.width, c.rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     EnableWindow(control, c.enabled ? TRUE : FALSE);
-    if (IsCellId(c.id)) cells_[static_cast<std::size_t>(c.id - kCellFirstId)] = control;
+    if (IsCellId(c.id)) cells_[static_cast<std::size_t>(CellIndex(c.id))] = control;
     if (IsPictureButtonId(c.id)) {
-      const auto i = static_cast<std::size_t>(c.id - kFirstPictureButtonId);
+      const auto i = static_cast<std::size_t>(PictureButtonIndex(c.id));
       buttons_[i] = control;
       button_strips_[i] = LoadArtBitmap(c.bitmap);
     }
@@ -278,8 +249,7 @@ void SkinnedWindowWin32::WindowGone() {
   // The running download stops at its next picture, and the store and the
   // library go once it has unwound.
   commands_.Release();
-  DestroyMainWindowTooltips(hwnd_, tooltips_);
-  tooltips_ = nullptr;
+  tooltips_.Destroy();
   hwnd_ = nullptr;
   buttons_.fill(nullptr);
   cells_.fill(nullptr);
@@ -309,16 +279,18 @@ void SkinnedWindowWin32::Destroy() {
 }
 
 HWND SkinnedWindowWin32::ControlWindow(int id) const {
-  if (IsPictureButtonId(id)) return buttons_[static_cast<std::size_t>(id - kFirstPictureButtonId)];
-  if (IsCellId(id)) return cells_[static_cast<std::size_t>(id - kCellFirstId)];
+  if (IsPictureButtonId(id)) return buttons_[static_cast<std::size_t>(PictureButtonIndex(id))];
+  if (IsCellId(id)) return cells_[static_cast<std::size_t>(CellIndex(id))];
   return nullptr;
 }
 
-void SkinnedWindowWin32::EnableControl(int id, bool enabled) {
-  if (const HWND control = ControlWindow(id)) EnableWindow(control, enabled ? TRUE : FALSE);
+void SkinnedWindowWin32::EnableControl(MainControlId id, bool enabled) {
+  if (const HWND control = ControlWindow(ControlNumber(id))) EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
-void SkinnedWindowWin32::ShowCounter(int id, const std::string& text) { SetDlgItemTextA(hwnd_, id, text.c_str()); }
+void SkinnedWindowWin32::ShowCounter(MainControlId id, const std::string& text) {
+  SetDlgItemTextA(hwnd_, ControlNumber(id), text.c_str());
+}
 
 void SkinnedWindowWin32::RedrawCells() {
   for (HWND cell : cells_) {
@@ -349,7 +321,7 @@ bool SkinnedWindowWin32::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 void SkinnedWindowWin32::DrawPictureButton(const DRAWITEMSTRUCT& item) {
-  const HBITMAP strip = button_strips_[static_cast<std::size_t>(item.CtlID - kFirstPictureButtonId)];
+  const HBITMAP strip = button_strips_[static_cast<std::size_t>(PictureButtonIndex(static_cast<int>(item.CtlID)))];
   const bool hovered = hover_ && hover_->IsHovered(item.hwndItem);
   if (::DrawPictureButton(item, strip, StripButtonKind::kPicture, hovered)) return;
   // Without its picture the button shows the skin beneath it.
@@ -362,7 +334,7 @@ void SkinnedWindowWin32::DrawPictureButton(const DRAWITEMSTRUCT& item) {
 }
 
 void SkinnedWindowWin32::DrawCell(const DRAWITEMSTRUCT& item) {
-  const int cell = static_cast<int>(item.CtlID) - kCellFirstId;
+  const int cell = CellIndex(static_cast<int>(item.CtlID));
   const RECT area{0, 0, item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top};
   const MainWindowCommands::CellPaint paint = commands_.PaintOfCell(cell);
   if (paint.empty) {
@@ -386,7 +358,7 @@ void SkinnedWindowWin32::PaintSkin(HDC dc) {
 }
 
 void SkinnedWindowWin32::OnNotify(NMHDR* header) {
-  if (header == nullptr || header->hwndFrom != tooltips_) return;
+  if (header == nullptr || header->hwndFrom != tooltips_.window()) return;
   if (header->code != TTN_GETDISPINFOW && header->code != TTN_GETDISPINFOA) return;
   const int id = GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom));
   const std::string text = ToolTipText(id, browse().page_start);
@@ -403,12 +375,11 @@ void SkinnedWindowWin32::ReleaseResources() {
   holdings_.LetGo();
   if (com_started_) CoUninitialize();
   com_started_ = false;
-  DestroyMainWindowTooltips(hwnd_, tooltips_);
-  tooltips_ = nullptr;
+  tooltips_.Destroy();
   ReleaseQuickViewer(viewer_);
   viewer_ = nullptr;
   if (hover_) {
-    for (int id : ReleaseUntrackOrder()) hover_->Untrack(ControlWindow(id));
+    for (MainControlId id : ReleaseUntrackOrder()) hover_->Untrack(ControlWindow(ControlNumber(id)));
   }
   commands_.thumbnails().Clear();
   if (skin_dc_ != nullptr) {

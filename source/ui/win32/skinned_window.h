@@ -22,8 +22,10 @@
 #include "ui/rules/window_drag.h"
 #include "ui/rules/window_holdings.h"
 #include "ui/win32/hover_tracker.h"
+#include "ui/win32/tooltips.h"
+#include "ui/win32/window_host.h"
 
-class SkinnedWindowWin32 final : private MainWindowShell {
+class SkinnedWindowWin32 final : public DialogHost<SkinnedWindowWin32>, private MainWindowShell {
  public:
   // Makes the window from template 101 + `language_offset` of `instance`,
   // owned by `owner` (a window of the host, or null); null when the dialog
@@ -34,8 +36,6 @@ class SkinnedWindowWin32 final : private MainWindowShell {
 
   SkinnedWindowWin32(const SkinnedWindowWin32&) = delete;
   SkinnedWindowWin32& operator=(const SkinnedWindowWin32&) = delete;
-
-  HWND hwnd() const { return hwnd_; }
 
   // Runs a command now; `control` is the right-clicked control's id for
   // Command::kViewPicture. Once the host destroyed the window while this
@@ -59,13 +59,13 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   explicit SkinnedWindowWin32(bool launcher_mode);
   ~SkinnedWindowWin32() override;
 
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  INT_PTR Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  friend class DialogHost<SkinnedWindowWin32>;
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // MainWindowShell
   void* Handle() override { return hwnd_; }
-  void EnableControl(int id, bool enabled) override;
-  void ShowCounter(int id, const std::string& text) override;
+  void EnableControl(MainControlId id, bool enabled) override;
+  void ShowCounter(MainControlId id, const std::string& text) override;
   void RedrawCells() override;
   void RedrawCellNow(int cell) override;
   void RunAdjustmentDialog() override;
@@ -86,11 +86,11 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   HWND ControlWindow(int id) const;
   void WindowGone();
 
-  HWND hwnd_ = nullptr;
   MainWindowCommands commands_;
   WindowHoldings holdings_;
   WindowDrag drag_;
   bool com_started_ = false;
+  bool creating_ = false;  // the dialog is being made: a window gone meanwhile leaves the object to Create
   bool destroy_pending_ = false;
   int sending_ = 0;           // commands running, nested through the pump
   bool window_gone_ = false;  // the window was destroyed while one ran
@@ -109,7 +109,7 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   std::array<HWND, kPictureButtonCount> buttons_{};
   std::array<HWND, kCellCount> cells_{};
   std::optional<HoverTrackerWin32> hover_;
-  HWND tooltips_ = nullptr;
+  MainWindowTooltips tooltips_;
   std::wstring tip_text_;  // what the tooltip shows, kept while it shows it
   std::string tip_text_ansi_;
   HWND viewer_ = nullptr;

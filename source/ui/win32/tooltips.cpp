@@ -3,21 +3,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/win32/wide_text.h"
 #include "ui/win32/source_windows.h"
 
 namespace {
 
-// Main windows and their tooltip windows while they live; the hook is
-// installed while there is at least one.
-struct Relay {
-  HWND main_window;
-  HWND tooltips;
-};
-std::vector<Relay> relays;
-HHOOK hook = nullptr;
+// The window property that leads a main window to its tooltips.
+constexpr const char* kTooltipsProperty = "snapsrc.tooltips";
 
 // Wide enough for the longest tip on one line; the explicit line break then
 // takes effect.
@@ -36,21 +29,6 @@ bool Relayed(UINT message) {
   }
 }
 
-LRESULT CALLBACK RelayHook(int code, WPARAM wparam, LPARAM lparam) {
-  // Messages only looked at (PM_NOREMOVE) come again when taken.
-  if (code >= 0 && wparam == PM_REMOVE) {
-    const MSG* taken = reinterpret_cast<const MSG*>(lparam);
-    if (taken != nullptr && Relayed(taken->message)) {
-      for (const Relay& relay : relays) {
-        if (!IsChild(relay.main_window, taken->hwnd)) continue;
-        MSG copy = *taken;
-        SendMessageW(relay.tooltips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&copy));
-      }
-    }
-  }
-  return CallNextHookEx(hook, code, wparam, lparam);
-}
-
 BOOL CALLBACK AddTool(HWND control, LPARAM lparam) {
   const auto tooltips = reinterpret_cast<HWND>(lparam);
   TTTOOLINFOW tool{};
@@ -65,32 +43,90 @@ BOOL CALLBACK AddTool(HWND control, LPARAM lparam) {
 
 }  // namespace
 
-HWND CreateMainWindowTooltips(HWND main_window) {
+namespace {
+
+MainWindowTooltips* TooltipsOf(HWND main_window) {
+  return static_cast<MainWindowTooltips*>(GetPropA(main_window, kTooltipsProperty));
+}
+
+struct OtherTooltips {
+  const MainWindowTooltips* self;
+  MainWindowTooltips* found;
+};
+
+BOOL CALLBACK FindOtherTooltips(HWND window, LPARAM lparam) {
+  auto& search = *reinterpret_cast<OtherTooltips*>(lparam);
+  MainWindowTooltips* tooltips = TooltipsOf(window);
+  if (tooltips != nullptr && tooltips != search.self) search.found = tooltips;
+  return search.found == nullptr ? TRUE : FALSE;
+}
+
+// The tooltips of another main window of this thread; null when there is none.
+MainWindowTooltips* OtherTooltipsOnThisThread(const MainWindowTooltips* self) {
+  OtherTooltips search{self, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindOtherTooltips, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowTooltips::RelayHook(int code, WPARAM wparam, LPARAM lparam) {
+  // Messages only looked at (PM_NOREMOVE) come again when taken.
+  if (code >= 0 && wparam == PM_REMOVE) {
+    const MSG* taken = reinterpret_cast<const MSG*>(lparam);
+    if (taken != nullptr && Relayed(taken->message)) {
+      // Up the chain of parents, as far as a child goes: the main window
+      // whose control it is.
+      for (HWND child = taken->hwnd; child != nullptr && (GetWindowLongPtrA(child, GWL_STYLE) & WS_CHILD) != 0;) {
+        child = GetAncestor(child, GA_PARENT);
+        if (const MainWindowTooltips* relay = child != nullptr ? TooltipsOf(child) : nullptr) {
+          MSG copy = *taken;
+          SendMessageW(relay->window(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&copy));
+          break;
+        }
+      }
+    }
+  }
+  // The hook's handle is not needed to call on.
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+bool MainWindowTooltips::Create(HWND main_window) {
+  Destroy();
   const HWND tooltips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                                         CW_USEDEFAULT, CW_USEDEFAULT, main_window, nullptr,
                                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(main_window, GWLP_HINSTANCE)),
                                         nullptr);
-  if (tooltips == nullptr) return nullptr;
+  if (tooltips == nullptr) return false;
   SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, kMaxTipWidth);
   EnumChildWindows(main_window, AddTool, reinterpret_cast<LPARAM>(tooltips));
-  relays.push_back({main_window, tooltips});
+  main_window_ = main_window;
+  tooltips_ = tooltips;
   // Its timers and fades run on while a long command pumps the source's windows.
   AddSourceWindow(tooltips);
-  if (hook == nullptr) hook = SetWindowsHookExA(WH_GETMESSAGE, RelayHook, nullptr, GetCurrentThreadId());
-  return tooltips;
+  if (OtherTooltipsOnThisThread(this) == nullptr) {
+    hook_ = SetWindowsHookExA(WH_GETMESSAGE, RelayHook, nullptr, GetCurrentThreadId());
+  }
+  SetPropA(main_window, kTooltipsProperty, this);
+  return true;
 }
 
-void DestroyMainWindowTooltips(HWND main_window, HWND tooltips) {
-  relays.erase(std::remove_if(relays.begin(), relays.end(),
-                              [main_window](const Relay& r) { return r.main_window == main_window; }),
-               relays.end());
-  if (relays.empty() && hook != nullptr) {
-    UnhookWindowsHookEx(hook);
-    hook = nullptr;
+void MainWindowTooltips::Destroy() {
+  if (tooltips_ == nullptr) return;
+  if (TooltipsOf(main_window_) == this) RemovePropA(main_window_, kTooltipsProperty);
+  if (hook_ != nullptr) {
+    // The thread's other main windows keep their relay.
+    if (MainWindowTooltips* heir = OtherTooltipsOnThisThread(this)) {
+      heir->hook_ = hook_;
+    } else {
+      UnhookWindowsHookEx(hook_);
+    }
+    hook_ = nullptr;
   }
-  if (tooltips == nullptr) return;
-  RemoveSourceWindow(tooltips);
-  DestroyWindow(tooltips);
+  RemoveSourceWindow(tooltips_);
+  DestroyWindow(tooltips_);
+  tooltips_ = nullptr;
+  main_window_ = nullptr;
 }
 
 namespace {
