@@ -1,7 +1,7 @@
 // The source's window as the TWAIN core sees it: made at MSG_ENABLEDS, released
 // and destroyed at MSG_DISABLEDS. Handles are opaque to the core. The window
-// layer installs the real window at load; with nothing installed no window
-// can be made.
+// layer installs the real window at load (platform/ui_services.h); with
+// nothing installed no window can be made.
 #pragma once
 
 class MainWindowPort {
@@ -15,9 +15,6 @@ class MainWindowPort {
   virtual void SendCancel() = 0;
   virtual bool OfferEvent(void* host_event) = 0;
 };
-
-// Installs `port` for every later call; null: none.
-void InstallMainWindowPort(MainWindowPort* port);
 
 // Makes the window, owned by `parent` when that is one of this process's
 // widgets; null when no window could be made (also when called from a thread

@@ -1,8 +1,8 @@
 // Modal message boxes. With SNAPSRC_UNATTENDED=<file> no box is shown: each one
 // is appended to the file as a line "caption<TAB>text<TAB>buttons<TAB>answer" and
 // answered without destroying anything (OK; No to a question). The window
-// layer installs what shows a real box; with nothing installed (a program
-// without windows) every box takes that same safe answer.
+// layer installs what shows a real box (platform/ui_services.h); with nothing
+// installed (a program without windows) every box takes that same safe answer.
 #pragma once
 
 #include <string_view>
@@ -18,9 +18,6 @@ class MessageBoxUi {
   virtual MessageAnswer Ask(void* owner, std::string_view caption, std::string_view text,
                             MessageButtons buttons, MessageIcon icon) = 0;
 };
-
-// Installs `ui` for every later box; null: none, every box takes the safe answer.
-void InstallMessageBoxUi(MessageBoxUi* ui);
 
 // `owner` is a window handle of this process or null; anything else is ignored.
 MessageAnswer ShowMessageBox(void* owner, std::string_view caption, std::string_view text,

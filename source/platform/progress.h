@@ -1,8 +1,9 @@
 // The progress dialog ("Please wait..." with a bar and an n/total counter) and
 // the message pump that keeps the windows alive while a long operation runs on
 // the host's thread. Camera, export and TWAIN code call the free functions;
-// the window layer installs what draws and pumps. With nothing installed (a
-// non-interactive program) there is no dialog and nothing to pump.
+// the window layer installs what draws and pumps (platform/ui_services.h).
+// With nothing installed (a non-interactive program) there is no dialog and
+// nothing to pump.
 #pragma once
 
 class ProgressUi {
@@ -15,9 +16,6 @@ class ProgressUi {
   virtual void* Window() = 0;
   virtual bool Pump() = 0;
 };
-
-// Installs `ui` for every later call; null installs the non-interactive one.
-void InstallProgressUi(ProgressUi* ui);
 
 // Replaces any open progress dialog with a new one owned by `owner` (a window
 // of this process, else none), centred on the screen, on top, and in front.

@@ -1,7 +1,7 @@
 // The save-file dialog of the "Save photos" command, behind a Qt-free
 // interface: export code asks for a path and a file type and never sees Qt.
-// The window layer installs the real dialog; with none installed every
-// question is cancelled.
+// The window layer installs the real dialog (platform/ui_services.h); with
+// none installed every question is cancelled.
 //
 // With SNAPSRC_UNATTENDED set no dialog opens: the answer comes from
 // SNAPSRC_SAVE_AS=<path>[;bmp|;jpg] (JPG when no type is given), and an unset
@@ -43,9 +43,6 @@ class SaveDialogUi {
   // Shows the dialog and fills `choice`; false when the person cancelled.
   virtual bool Ask(void* owner, SaveDialogChoice* choice) = 0;
 };
-
-// Installs `ui` for every later question; null: none, every question cancels.
-void InstallSaveDialogUi(SaveDialogUi* ui);
 
 // Asks for the save target, owned by `owner` (a window of this process, else
 // none). True when the user confirmed; the choice is then filled and its filter

@@ -35,6 +35,7 @@
 #include "ui/qt/skinned_window.h"
 #include "preview_camera.h"
 #include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
   }
   qInstallMessageHandler(QuietAboutOffscreen);
   QApplication app(argc, argv);
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scoped_tmpfs.h"
+#include "support/scoped_ui_services.h"
 
 #include <filesystem>
 #include <functional>
@@ -76,10 +77,8 @@ class WindowCommandsTest : public DownloadedFixture {
   void SetUp() override {
     DownloadedFixture::SetUp();
     ResetTransferState();
-    InstallProgressUi(&pump_);
   }
   void TearDown() override {
-    InstallProgressUi(nullptr);
     ResetTransferState();
     DownloadedFixture::TearDown();
   }
@@ -92,6 +91,7 @@ class WindowCommandsTest : public DownloadedFixture {
 
   RecordingShell shell_;
   ScriptedPump pump_;
+  const ScopedUiServices services_{{.progress = &pump_}};
   MainWindowCommands commands_{shell_, false};
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/wait_cursor.h"
 #include "resources/language_state.h"
 #include "support/scoped_environment.h"
+#include "support/scoped_ui_services.h"
 #include "support/temp_dir.h"
 #include "windows/support/window_picture_win32.h"
 #include "ui/rules/save_command.h"
@@ -194,7 +196,7 @@ TEST(Win32SaveDialog, OffersBothTypesInOrderTheLastChoiceAndThePhotoName) {
 }
 
 TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
-  InstallWaitCursorUi(Win32WaitCursor());
+  const ScopedUiServices services({.wait_cursor = Win32WaitCursor()});
   const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
   const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
   SetCursor(arrow);
@@ -208,7 +210,6 @@ TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
     EXPECT_EQ(GetCursor(), wait) << "the outer guard still holds";
   }
   EXPECT_EQ(GetCursor(), arrow);
-  InstallWaitCursorUi(nullptr);
 }
 
 class Win32Viewer : public ::testing::Test {
@@ -359,7 +360,7 @@ TEST(Win32MessageBox, ABoxWithoutCaptionHasTheSystemsTitle) {
 }
 
 TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {
-  InstallProgressUi(Win32Progress());
+  const ScopedUiServices services({.progress = Win32Progress()});
   DrainQueue();
   CountingWindow source;
   CountingWindow host;
@@ -392,7 +393,6 @@ TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {
   EXPECT_TRUE(PumpMessages()) << "an empty queue returns at once";
   DestroyWindow(child);
   DrainQueue();
-  InstallProgressUi(nullptr);
 }
 
 namespace {
@@ -436,7 +436,7 @@ class CountingDialog {
 }  // namespace
 
 TEST(Win32Pump, KeysReachTheSourcesDialogsThroughTheDialogManager) {
-  InstallProgressUi(Win32Progress());
+  const ScopedUiServices services({.progress = Win32Progress()});
   DrainQueue();
   CountingDialog source;
   CountingDialog host;
@@ -448,18 +448,13 @@ TEST(Win32Pump, KeysReachTheSourcesDialogsThroughTheDialogManager) {
   EXPECT_EQ(source.cancels(), 1) << "Escape became the dialog's cancel";
   EXPECT_EQ(host.cancels(), 0);
   DrainQueue();
-  InstallProgressUi(nullptr);
 }
 
 class Win32ProgressDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallProgressUi(Win32Progress());
-    ForgetWin32ProgressCount();
-  }
+  void SetUp() override { ForgetWin32ProgressCount(); }
   void TearDown() override {
     CloseProgressDialog();
-    InstallProgressUi(nullptr);
     ResetLanguageState();
     DrainQueue();
   }
@@ -475,6 +470,7 @@ class Win32ProgressDialog : public ::testing::Test {
     return static_cast<int>(
         SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETRANGE, FALSE, 0));
   }
+  const ScopedUiServices services_{{.progress = Win32Progress()}};
   CountingWindow main_;
 };
 
@@ -732,7 +728,7 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
     int offset;
     const char* name;
   } languages[] = {{0, "en"}, {2000, "zh_TW"}, {3000, "zh_CN"}};
-  InstallProgressUi(Win32Progress());
+  std::optional<ScopedUiServices> services(std::in_place, TestUiServices{.progress = Win32Progress()});
   for (const auto& language : languages) {
     language_state.language_offset = language.offset;
     const std::string suffix = std::string("-") + language.name + "-win32.bmp";
@@ -748,7 +744,7 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
     WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
     CloseProgressDialog();
   }
-  InstallProgressUi(nullptr);
+  services.reset();
 
   const HWND viewer = CreateQuickViewer(main_.window());
   void* picture = PackedBitmap(320, 240);
