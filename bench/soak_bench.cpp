@@ -66,7 +66,7 @@ int OpenDescriptors() {
 
 class QuietWindow final : public SaveWindow {
  public:
-  void* DialogOwner() override { return nullptr; }
+  WindowRef DialogOwner() override { return nullptr; }
   void EnableButton(int, bool) override {}
   bool LauncherMode() override { return false; }
   void ShowWaitCursor(bool) override {}

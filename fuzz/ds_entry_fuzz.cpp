@@ -132,10 +132,10 @@ FuzzPicture ReadFuzzPicture(Reader& in) {
 // window's does when it has no picture pages to tidy.
 class HandleOnlyWindow final : public MainWindowPort {
  public:
-  void* Create(void*, void*) override { return can_make ? &handle_ : nullptr; }
+  WindowRef Create(void*, WindowRef) override { return can_make ? WindowRef::FromNative(&handle_) : nullptr; }
   void Release() override {}
-  void Show(void*) override {}
-  void Destroy(void*) override {}
+  void Show(WindowRef) override {}
+  void Destroy(WindowRef) override {}
   bool ThreadOk() override { return true; }
   void SendCancel() override {
     CloseProgressDialog();

@@ -2,15 +2,15 @@
 
 #include "platform/ui_services.h"
 
-void* CreateMainWindow(void* instance, void* parent) {
+WindowRef CreateMainWindow(void* instance, WindowRef parent) {
   return InstalledUiServices().main_window.Create(instance, parent);
 }
 
 void ReleaseMainWindow() { InstalledUiServices().main_window.Release(); }
 
-void ShowMainWindow(void* window) { InstalledUiServices().main_window.Show(window); }
+void ShowMainWindow(WindowRef window) { InstalledUiServices().main_window.Show(window); }
 
-void DestroyMainWindow(void* window) { InstalledUiServices().main_window.Destroy(window); }
+void DestroyMainWindow(WindowRef window) { InstalledUiServices().main_window.Destroy(window); }
 
 bool MainWindowThreadOk() { return InstalledUiServices().main_window.ThreadOk(); }
 

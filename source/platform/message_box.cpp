@@ -3,7 +3,7 @@
 #include "platform/ui_services.h"
 #include "platform/unattended.h"
 
-MessageAnswer ShowMessageBox(void* owner, std::string_view caption, std::string_view text,
+MessageAnswer ShowMessageBox(WindowRef owner, std::string_view caption, std::string_view text,
                              MessageButtons buttons, MessageIcon icon) {
   const MessageAnswer safe_answer = buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
   if (auto log = UnattendedLogPath()) {

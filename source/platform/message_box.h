@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "platform/window_ref.h"
+
 enum class MessageButtons { Ok, YesNo };
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageAnswer { Ok, Yes, No };
@@ -15,10 +17,10 @@ class MessageBoxUi {
  public:
   virtual ~MessageBoxUi() = default;
   // Shows the box and waits for the person's answer.
-  virtual MessageAnswer Ask(void* owner, std::string_view caption, std::string_view text,
+  virtual MessageAnswer Ask(WindowRef owner, std::string_view caption, std::string_view text,
                             MessageButtons buttons, MessageIcon icon) = 0;
 };
 
-// `owner` is a window handle of this process or null; anything else is ignored.
-MessageAnswer ShowMessageBox(void* owner, std::string_view caption, std::string_view text,
+// `owner` is a window of this process or none; anything else is ignored.
+MessageAnswer ShowMessageBox(WindowRef owner, std::string_view caption, std::string_view text,
                              MessageButtons buttons, MessageIcon icon = MessageIcon::None);

@@ -2,9 +2,9 @@
 
 #include "platform/ui_services.h"
 
-void OpenProgressDialog(void* owner) { InstalledUiServices().progress.Open(owner); }
+void OpenProgressDialog(WindowRef owner) { InstalledUiServices().progress.Open(owner); }
 void CloseProgressDialog() { InstalledUiServices().progress.Close(); }
 void ProgressBegin(int total) { InstalledUiServices().progress.Begin(total); }
 void ProgressStep() { InstalledUiServices().progress.Step(); }
-void* ProgressDialogWindow() { return InstalledUiServices().progress.Window(); }
+WindowRef ProgressDialogWindow() { return InstalledUiServices().progress.Window(); }
 bool PumpMessages() { return InstalledUiServices().progress.Pump(); }

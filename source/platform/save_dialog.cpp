@@ -29,7 +29,7 @@ bool ParseSaveAsAnswer(std::string_view value, SaveDialogChoice* choice) {
   return true;
 }
 
-bool ShowSaveDialog(void* owner, SaveDialogChoice* choice) {
+bool ShowSaveDialog(WindowRef owner, SaveDialogChoice* choice) {
   if (choice == nullptr) return false;
   if (UnattendedLogPath()) {
     const char* answer = std::getenv("SNAPSRC_SAVE_AS");

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window_ref.h"
+
 // The filters, in their order; the filter index counts from 1.
 constexpr int kSaveFilterJpeg = 1;
 constexpr int kSaveFilterBmp = 2;
@@ -41,11 +43,11 @@ class SaveDialogUi {
  public:
   virtual ~SaveDialogUi() = default;
   // Shows the dialog and fills `choice`; false when the person cancelled.
-  virtual bool Ask(void* owner, SaveDialogChoice* choice) = 0;
+  virtual bool Ask(WindowRef owner, SaveDialogChoice* choice) = 0;
 };
 
 // Asks for the save target, owned by `owner` (a window of this process, else
 // none). True when the user confirmed; the choice is then filled and its filter
 // becomes the one the dialog starts with next time. The dialog asks no
 // overwrite question of its own.
-bool ShowSaveDialog(void* owner, SaveDialogChoice* choice);
+bool ShowSaveDialog(WindowRef owner, SaveDialogChoice* choice);

@@ -4,24 +4,24 @@ namespace {
 
 class NoMessageBoxes final : public MessageBoxUi {
  public:
-  MessageAnswer Ask(void*, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) override {
+  MessageAnswer Ask(WindowRef, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) override {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
   }
 };
 
 class NoProgressUi final : public ProgressUi {
  public:
-  void Open(void*) override {}
+  void Open(WindowRef) override {}
   void Close() override {}
   void Begin(int) override {}
   void Step() override {}
-  void* Window() override { return nullptr; }
+  WindowRef Window() override { return {}; }
   bool Pump() override { return false; }
 };
 
 class NoSaveDialog final : public SaveDialogUi {
  public:
-  bool Ask(void*, SaveDialogChoice*) override { return false; }
+  bool Ask(WindowRef, SaveDialogChoice*) override { return false; }
 };
 
 class NoWaitCursor final : public WaitCursorUi {
@@ -39,10 +39,10 @@ class NoBeepSound final : public BeepSound {
 // event record is ever the source's.
 class NoMainWindow final : public MainWindowPort {
  public:
-  void* Create(void*, void*) override { return nullptr; }
+  WindowRef Create(void*, WindowRef) override { return {}; }
   void Release() override {}
-  void Show(void*) override {}
-  void Destroy(void*) override {}
+  void Show(WindowRef) override {}
+  void Destroy(WindowRef) override {}
   bool ThreadOk() override { return true; }
   void SendCancel() override {}
   bool OfferEvent(void*) override { return false; }

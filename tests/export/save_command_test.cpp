@@ -60,10 +60,10 @@ std::vector<std::string> Names(std::initializer_list<const char*> names) { retur
 class AgreeingPerson final : public MessageBoxUi, public SaveDialogUi {
  public:
   explicit AgreeingPerson(std::string path) : path_(std::move(path)) {}
-  MessageAnswer Ask(void*, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) override {
+  MessageAnswer Ask(WindowRef, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) override {
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
   }
-  bool Ask(void*, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef, SaveDialogChoice* choice) override {
     choice->path = path_;
     choice->filter_index = kSaveFilterJpeg;
     return true;
@@ -80,12 +80,12 @@ class ChangingWorld final : public SaveDialogUi, public MessageBoxUi {
  public:
   ChangingWorld(std::string path, int filter, std::function<void()> then)
       : path_(std::move(path)), filter_(filter), then_(std::move(then)) {}
-  MessageAnswer Ask(void*, std::string_view, std::string_view text, MessageButtons, MessageIcon) override {
+  MessageAnswer Ask(WindowRef, std::string_view, std::string_view text, MessageButtons, MessageIcon) override {
     told.emplace_back(text);
     return MessageAnswer::Ok;
   }
   std::vector<std::string> told;
-  bool Ask(void*, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef, SaveDialogChoice* choice) override {
     choice->path = path_;
     choice->filter_index = filter_;
     then_();

@@ -12,7 +12,7 @@ namespace {
 
 int owner_window;
 // A window of the shell's, as the layers below pass it on.
-void* const kOwner = &owner_window;
+const WindowRef kOwner = WindowRef::FromNative(&owner_window);
 
 // Behind every window-side seam at once: the calls that reached the shell.
 class RecordingShell final : public MessageBoxUi,
@@ -22,21 +22,21 @@ class RecordingShell final : public MessageBoxUi,
                              public BeepSound,
                              public MainWindowPort {
  public:
-  MessageAnswer Ask(void* owner, std::string_view caption, std::string_view, MessageButtons,
+  MessageAnswer Ask(WindowRef owner, std::string_view caption, std::string_view, MessageButtons,
                     MessageIcon) override {
     Note("box " + std::string(caption), owner);
     return MessageAnswer::Yes;
   }
-  void Open(void* owner) override { Note("progress open", owner); }
+  void Open(WindowRef owner) override { Note("progress open", owner); }
   void Close() override { Note("progress close"); }
   void Begin(int total) override { Note("progress begin " + std::to_string(total)); }
   void Step() override { Note("progress step"); }
-  void* Window() override { return &calls; }
+  WindowRef Window() override { return WindowRef::FromNative(&calls); }
   bool Pump() override {
     Note("pump");
     return true;
   }
-  bool Ask(void* owner, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef owner, SaveDialogChoice* choice) override {
     Note("save dialog", owner);
     choice->path = "/chosen/photo.bmp";
     choice->filter_index = kSaveFilterBmp;
@@ -48,13 +48,13 @@ class RecordingShell final : public MessageBoxUi,
   }
   void Restore() override { Note("cursor back"); }
   void Play() override { Note("beep"); }
-  void* Create(void* instance, void* parent) override {
+  WindowRef Create(void*, WindowRef parent) override {
     Note("window create", parent);
-    return instance;
+    return parent;
   }
   void Release() override { Note("window release"); }
-  void Show(void* window) override { Note("window show", window); }
-  void Destroy(void* window) override { Note("window destroy", window); }
+  void Show(WindowRef window) override { Note("window show", window); }
+  void Destroy(WindowRef window) override { Note("window destroy", window); }
   bool ThreadOk() override { return false; }
   void SendCancel() override { Note("cancel"); }
   bool OfferEvent(void*) override { return true; }
@@ -62,7 +62,7 @@ class RecordingShell final : public MessageBoxUi,
   std::vector<std::string> calls;
 
  private:
-  void Note(std::string what, void* window = nullptr) {
+  void Note(std::string what, WindowRef window = nullptr) {
     if (window == kOwner) what += " (owner)";
     calls.push_back(std::move(what));
   }
@@ -87,7 +87,7 @@ TEST_F(UiServicesTest, EveryCallReachesTheBundleTheShellInstalled) {
   OpenProgressDialog(kOwner);
   ProgressBegin(3);
   ProgressStep();
-  EXPECT_EQ(ProgressDialogWindow(), &shell.calls);
+  EXPECT_EQ(ProgressDialogWindow(), WindowRef::FromNative(&shell.calls));
   EXPECT_TRUE(PumpMessages());
   CloseProgressDialog();
   SaveDialogChoice choice;
@@ -96,7 +96,7 @@ TEST_F(UiServicesTest, EveryCallReachesTheBundleTheShellInstalled) {
   ResetSaveDialogState();
   { const BusyCursor busy; }
   Beep();
-  EXPECT_EQ(CreateMainWindow(kOwner, kOwner), kOwner);
+  EXPECT_EQ(CreateMainWindow(nullptr, kOwner), kOwner);
   ShowMainWindow(kOwner);
   ReleaseMainWindow();
   DestroyMainWindow(kOwner);
@@ -128,9 +128,9 @@ TEST_F(UiServicesTest, WithoutAShellEveryCallTakesTheSafeAnswer) {
   EXPECT_EQ(ProgressDialogWindow(), nullptr);
   EXPECT_FALSE(PumpMessages());
   CloseProgressDialog();
-  EXPECT_EQ(CreateMainWindow(kOwner, kOwner), nullptr);
+  EXPECT_EQ(CreateMainWindow(nullptr, kOwner), nullptr);
   EXPECT_TRUE(MainWindowThreadOk());
-  EXPECT_FALSE(OfferMainWindowEvent(kOwner));
+  EXPECT_FALSE(OfferMainWindowEvent(&owner_window));
   Beep();
   { const BusyCursor busy; }
 }

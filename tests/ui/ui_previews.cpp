@@ -157,12 +157,12 @@ QImage AdjustmentDialogPicture(SkinnedWindow& window, int language_offset) {
 }
 
 QImage ProgressDialogPicture(SkinnedWindow& window) {
-  OpenProgressDialog(&window);
+  OpenProgressDialog(QtWindowRef(&window));
   ProgressBegin(5);
   ProgressStep();
   ProgressStep();
   QImage picture;
-  if (auto* dialog = static_cast<QWidget*>(ProgressDialogWindow())) picture = dialog->grab().toImage();
+  if (auto* dialog = static_cast<QWidget*>(ProgressDialogWindow().native())) picture = dialog->grab().toImage();
   CloseProgressDialog();
   return picture;
 }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 class RecordingShell final : public MainWindowShell {
  public:
-  void* Handle() override { return this; }
+  WindowRef Handle() override { return WindowRef::FromNative(this); }
   void ShowBrowseState(const BrowseState& state) override {
     shown = state;
     ++shows;
@@ -51,11 +51,11 @@ class RecordingShell final : public MainWindowShell {
 // command waits on events.
 class ScriptedPump final : public ProgressUi {
  public:
-  void Open(void*) override {}
+  void Open(WindowRef) override {}
   void Close() override {}
   void Begin(int total) override { total_ = total; }
   void Step() override {}
-  void* Window() override { return nullptr; }
+  WindowRef Window() override { return nullptr; }
   bool Pump() override {
     ++pumps;
     if (on_pump) on_pump();

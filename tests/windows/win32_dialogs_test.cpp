@@ -24,6 +24,7 @@
 #include "platform/plain_files.h"
 #include "platform/progress.h"
 #include "platform/win32/message_box_win32.h"
+#include "platform/win32/own_window.h"
 #include "platform/save_dialog.h"
 #include "platform/wait_cursor.h"
 #include "resources/language_state.h"
@@ -460,23 +461,23 @@ class Win32ProgressDialog : public ::testing::Test {
   }
   static std::string Counter() {
     char text[32] = {};
-    GetDlgItemTextA(static_cast<HWND>(ProgressDialogWindow()), 102, text, sizeof text);
+    GetDlgItemTextA(static_cast<HWND>(ProgressDialogWindow().native()), 102, text, sizeof text);
     return text;
   }
   static int BarPosition() {
-    return static_cast<int>(SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETPOS, 0, 0));
+    return static_cast<int>(SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow().native()), 204, PBM_GETPOS, 0, 0));
   }
   static int BarMaximum() {
     return static_cast<int>(
-        SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETRANGE, FALSE, 0));
+        SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow().native()), 204, PBM_GETRANGE, FALSE, 0));
   }
   const ScopedUiServices services_{{.progress = Win32Progress()}};
   CountingWindow main_;
 };
 
 TEST_F(Win32ProgressDialog, OpensOnTopInTheMiddleAndCountsEachPicture) {
-  OpenProgressDialog(main_.window());
-  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(main_.window()));
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow().native());
   ASSERT_NE(dialog, nullptr) << "template 104 from the module's resources";
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_TRUE(IsSourceWindow(dialog));
@@ -497,8 +498,8 @@ TEST_F(Win32ProgressDialog, OpensOnTopInTheMiddleAndCountsEachPicture) {
   EXPECT_EQ(BarPosition(), 5) << "a full bar, never wrapped round";
 
   // A second opening replaces the first: there is only ever one.
-  OpenProgressDialog(main_.window());
-  const auto second = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(main_.window()));
+  const auto second = static_cast<HWND>(ProgressDialogWindow().native());
   EXPECT_NE(second, nullptr);
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_FALSE(IsSourceWindow(dialog));
@@ -521,14 +522,14 @@ TEST_F(Win32ProgressDialog, SaysPleaseWaitInTheWindowsLanguageAndGoesWithItsOwne
   } languages[] = {{0, "Please wait..."}, {2000, "請稍待..."}, {3000, "请稍待..."}};
   for (const auto& language : languages) {
     language_state.language_offset = language.offset;
-    OpenProgressDialog(main_.window());
-    EXPECT_EQ(WideText(GetDlgItem(static_cast<HWND>(ProgressDialogWindow()), 101)), Wide(language.text));
+    OpenProgressDialog(Win32WindowRef(main_.window()));
+    EXPECT_EQ(WideText(GetDlgItem(static_cast<HWND>(ProgressDialogWindow().native()), 101)), Wide(language.text));
   }
   // The main window destroyed first takes its progress dialog along.
-  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow().native());
   CountingWindow owner;
-  OpenProgressDialog(owner.window());
-  const auto owned = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(owner.window()));
+  const auto owned = static_cast<HWND>(ProgressDialogWindow().native());
   EXPECT_FALSE(IsWindow(dialog));
   DestroyWindow(owner.window());
   EXPECT_FALSE(IsWindow(owned));
@@ -737,11 +738,11 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
       EXPECT_EQ(picture.width, 320);
       WriteBmp(picture, SNAPSRC_ART_PREVIEW "/adjustment-dialog" + suffix);
     });
-    OpenProgressDialog(main_.window());
+    OpenProgressDialog(Win32WindowRef(main_.window()));
     ProgressBegin(5);
     ProgressStep();
     ProgressStep();
-    WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
+    WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow().native())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
     CloseProgressDialog();
   }
   services.reset();

@@ -22,8 +22,8 @@ namespace {
 
 class SkinnedWindowPort final : public MainWindowPort {
  public:
-  void* Create(void*, void* parent) override {
-    if (!EnsureQtApplication()) return nullptr;
+  WindowRef Create(void*, WindowRef parent) override {
+    if (!EnsureQtApplication()) return {};
     QWidget* host = TrustedWidget(parent);
     const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
     // Chosen once per window, for every text the source shows while it lives.
@@ -41,11 +41,11 @@ class SkinnedWindowPort final : public MainWindowPort {
     if (current_ != nullptr) current_->Release();
   }
 
-  void Show(void* window) override {
+  void Show(WindowRef window) override {
     if (SkinnedWindow* w = AsSkinnedWindow(window)) w->show();
   }
 
-  void Destroy(void* window) override {
+  void Destroy(WindowRef window) override {
     SkinnedWindow* w = AsSkinnedWindow(window);
     if (w == nullptr) return;
     if (w == current_) current_ = nullptr;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/qt_host.h"
 #include "platform/wait_cursor.h"
 #include "resources/skin_region.h"
 #include "ui/rules/command.h"
@@ -55,8 +56,8 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
   const std::vector<RegionRect>& shape() const { return shape_; }
   QWidget* control(int id) const;
   const HoverRegistry& hover_registry() const;
-  // The window as the lower layers hold it: a QWidget* behind a void*.
-  void* Handle() override { return static_cast<QWidget*>(this); }
+  // The window as the lower layers hold it: its QWidget*.
+  WindowRef Handle() override { return QtWindowRef(this); }
 
  protected:
   bool event(QEvent* event) override;
@@ -110,4 +111,4 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
 };
 
 // The window behind a handle of the TWAIN core; null for anything else.
-SkinnedWindow* AsSkinnedWindow(void* handle);
+SkinnedWindow* AsSkinnedWindow(WindowRef window);

@@ -54,7 +54,7 @@ class MainWindowCommands final : private SaveWindow {
   void Show() { shell_.ShowBrowseState(browse_); }
 
   // SaveWindow
-  void* DialogOwner() override { return shell_.Handle(); }
+  WindowRef DialogOwner() override { return shell_.Handle(); }
   void EnableButton(int id, bool enabled) override;
   bool LauncherMode() override { return browse_.launcher_mode; }
   void ShowWaitCursor(bool on) override { shell_.ShowWaitCursor(on); }

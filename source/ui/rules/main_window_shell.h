@@ -4,13 +4,14 @@
 // is MainWindowCommands'. Qt-free.
 #pragma once
 
+#include "platform/window_ref.h"
 #include "ui/rules/browse_rules.h"
 
 class MainWindowShell {
  public:
   virtual ~MainWindowShell() = default;
   // The window as the lower layers hold it: the owner of messages and dialogs.
-  virtual void* Handle() = 0;
+  virtual WindowRef Handle() = 0;
   // Shows `state`: the buttons' and cells' enabling and the two counters.
   virtual void ShowBrowseState(const BrowseState& state) = 0;
   // Draws the nine cells again (their pictures from the commands' thumbnail

@@ -53,7 +53,7 @@ INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 class Win32ProgressUi final : public ProgressUi {
  public:
-  void Open(void* owner) override {
+  void Open(WindowRef owner) override {
     Close();
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -85,7 +85,7 @@ class Win32ProgressUi final : public ProgressUi {
     ShowCount(progress_dialog, count_);
   }
 
-  void* Window() override { return progress_dialog; }
+  WindowRef Window() override { return Win32WindowRef(progress_dialog); }
 
   bool Pump() override { return PumpSourceMessages(); }
 

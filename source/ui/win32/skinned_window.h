@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/wait_cursor.h"
+#include "platform/win32/own_window.h"
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
 #include "ui/rules/command.h"
@@ -64,7 +65,7 @@ class SkinnedWindowWin32 final : private MainWindowShell {
   INT_PTR Handle(UINT message, WPARAM wparam, LPARAM lparam);
 
   // MainWindowShell
-  void* Handle() override { return hwnd_; }
+  WindowRef Handle() override { return Win32WindowRef(hwnd_); }
   void ShowBrowseState(const BrowseState& state) override;
   void RedrawCells() override;
   void RedrawCellNow(int cell) override;
