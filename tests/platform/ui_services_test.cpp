@@ -68,6 +68,21 @@ class RecordingShell final : public MessageBoxUi,
   }
 };
 
+// A shell that forgets a seam does not compile: it cannot install a bundle
+// without, say, its progress dialog and run on without one.
+template <typename Bundle>
+concept BuildsFromAllSix = requires(MessageBoxUi& m, ProgressUi& p, SaveDialogUi& s, WaitCursorUi& w, BeepSound& b,
+                                    MainWindowPort& port) {
+  Bundle{.message_boxes = m, .progress = p, .save_dialog = s, .wait_cursor = w, .beep = b, .main_window = port};
+};
+template <typename Bundle>
+concept BuildsWithoutProgress = requires(MessageBoxUi& m, SaveDialogUi& s, WaitCursorUi& w, BeepSound& b,
+                                         MainWindowPort& port) {
+  Bundle{.message_boxes = m, .save_dialog = s, .wait_cursor = w, .beep = b, .main_window = port};
+};
+static_assert(BuildsFromAllSix<UiServices>);
+static_assert(!BuildsWithoutProgress<UiServices>);
+
 class UiServicesTest : public ::testing::Test {
  protected:
   // The boxes and the save dialog answer from the unattended log when one is set.
