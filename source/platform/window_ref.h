@@ -11,7 +11,7 @@ class WindowRef {
  public:
   constexpr WindowRef() = default;  // no window
   // Only "no window" converts on its own; a handle says what it is.
-  constexpr WindowRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  constexpr WindowRef(std::nullptr_t) {}
   static constexpr WindowRef FromNative(void* handle) { return WindowRef(handle); }
 
   // The toolkit's handle (an HWND, a QWidget*), or null; trusted only after
