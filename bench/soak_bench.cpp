@@ -33,6 +33,7 @@
 #include "twain/transfer_state.h"
 #include "ui/rules/save_command.h"
 #include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int OpenDescriptors() {
 
 class QuietWindow final : public SaveWindow {
  public:
-  void* DialogOwner() override { return nullptr; }
+  WindowRef DialogOwner() override { return nullptr; }
   void EnableButton(MainControlId, bool) override {}
   bool LauncherMode() override { return false; }
   void ShowWaitCursor(bool) override {}
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   sandbox.env().Set("TMPDIR", tmp);
   sandbox.env().Set("SNAPSRC_DSM", sandbox.File("no-dsm.so"));  // nobody to notify
   sandbox.env().Set("SNAPSRC_SAVE_AS", out + "/photo.jpg");
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
 
   // Three photos and a clip of four frames: every transfer, a JPEG and an AVI.
   // The camera is the simcam daemon, so that only the host process is

@@ -34,6 +34,7 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -131,10 +132,10 @@ FuzzPicture ReadFuzzPicture(Reader& in) {
 // window's does when it has no picture pages to tidy.
 class HandleOnlyWindow final : public MainWindowPort {
  public:
-  void* Create(void*, void*) override { return can_make ? &handle_ : nullptr; }
+  WindowRef Create(void*, WindowRef) override { return can_make ? WindowRef::FromNative(&handle_) : nullptr; }
   void Release() override {}
-  void Show(void*) override {}
-  void Destroy(void*) override {}
+  void Show(WindowRef) override {}
+  void Destroy(WindowRef) override {}
   bool ThreadOk() override { return true; }
   void SendCancel() override {
     CloseProgressDialog();
@@ -190,7 +191,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qt_handler = qInstallMessageHandler(DropMaskWarning);
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
   // Every window loads the imaging library and unloads it at its release. Its
   // coverage counters must stay mapped for the fuzzer to read them: opened
   // once here as never to be unloaded, the windows' opens and closes only
@@ -235,10 +236,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // transfers are reached without first having to find MSG_OPENDS.
   const uint8_t start = in.Byte();
   if ((start & 0x0E) == 0x0E) {
-    InstallUiServices();
+    InstallUiServices(QtUiServices());
   } else {
-    InstallMainWindowPort(&handle_only_window);
-    InstallProgressUi(nullptr);
+    // Qt's boxes and dialogs, but a window that is only a handle and no progress dialog.
+    const UiServices qt = QtUiServices();
+    InstallUiServices({.message_boxes = qt.message_boxes,
+                       .progress = NonInteractiveUiServices().progress,
+                       .save_dialog = qt.save_dialog,
+                       .wait_cursor = qt.wait_cursor,
+                       .beep = qt.beep,
+                       .main_window = handle_only_window});
     handle_only_window.can_make = (start & 0x0E) != 0x0C;
   }
   if (start & 1) {

@@ -3,6 +3,7 @@
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ __attribute__((constructor)) void AttachSource() {
   // An exception here would unwind into the loader and end the host; a source
   // that could not attach stays unidentified instead.
   try {
-    InstallUiServices();
+    InstallShellServices(QtUiServices());
     InitSourceAtLoad(ModuleBase());
   } catch (...) {
   }

@@ -218,6 +218,27 @@ TEST_F(PictureStoreTest, TeardownLeavesWhatItDidNotWrite) {
   EXPECT_TRUE(fs::exists(store + "/notes.txt"));
 }
 
+// A window released late, after a newer window made its own store, deletes
+// only the store it made; the newer one stays in use.
+TEST_F(PictureStoreTest, TeardownOfAnEarlierStoreLeavesTheOneInUse) {
+  ASSERT_TRUE(CreatePictureStore());
+  PictureStoreState earlier = picture_store;
+  const unsigned char data[8] = {};
+  ASSERT_TRUE(WritePictureFile(0, data, sizeof data));
+  ASSERT_TRUE(CreatePictureStore());
+  const std::string newer = picture_store.store_dir;
+  ASSERT_TRUE(WritePictureFile(0, data, sizeof data));
+  const std::string earlier_dir = earlier.store_dir;
+
+  DeletePictureStore(earlier);
+  EXPECT_FALSE(fs::exists(earlier_dir));
+  EXPECT_EQ(earlier.store_dir[0], '\0') << "the deleted store is forgotten";
+  EXPECT_STREQ(picture_store.store_dir, newer.c_str());
+  EXPECT_TRUE(fs::exists(newer + "/0000.bar"));
+  DeletePictureStore();
+  EXPECT_FALSE(fs::exists(newer));
+}
+
 TEST_F(PictureStoreTest, NotDeleteKeepsTheStoreAndItsFiles) {
   Settings("\"NotDelete\"=dword:00000001\n");
   ASSERT_TRUE(CreatePictureStore());

@@ -229,7 +229,7 @@ TEST_F(AdjustedTransfer, BrightnessSetInTheDialogBrightensTheNextTransfer) {
   Download({MakePhoto(320, 240, 11)});
   const double before = NextPictureMean();
 
-  RunWith(static_cast<QWidget*>(source_state.main_window), [](QDialog& d) {
+  RunWith(TrustedWidget(source_state.main_window), [](QDialog& d) {
     QSlider& brightness = Find<QSlider>(d, 101);
     for (int i = 0; i < 50; ++i) QTest::keyClick(&brightness, Qt::Key_Right);
     EXPECT_EQ(Find<QLabel>(d, 102).text(), "150");

@@ -113,7 +113,7 @@ class ProgressDialogTest : public ::testing::Test {
     CloseProgressDialog();
   }
 
-  static QWidget* Dialog() { return static_cast<QWidget*>(ProgressDialogWindow()); }
+  static QWidget* Dialog() { return static_cast<QWidget*>(ProgressDialogWindow().native()); }
   static QString Text(ProgressControlId id) {
     auto* label = Dialog()->findChild<QLabel*>(QString::number(ControlNumber(id)));
     return label != nullptr ? label->text() : QStringLiteral("<missing>");
@@ -214,7 +214,7 @@ TEST_F(ProgressDialogTest, ASecondOpenReplacesTheFirst) {
 
 TEST_F(ProgressDialogTest, GoesWithItsOwner) {
   auto owner = std::make_unique<QWidget>();
-  OpenProgressDialog(owner.get());
+  OpenProgressDialog(QtWindowRef(owner.get()));
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->parentWidget(), owner.get());
   EXPECT_TRUE(Dialog()->isWindow());
@@ -227,7 +227,7 @@ TEST_F(ProgressDialogTest, GoesWithItsOwner) {
 
 TEST_F(ProgressDialogTest, AForeignOwnerHandleIsNeverTouched) {
   int not_a_window = 0;
-  OpenProgressDialog(&not_a_window);
+  OpenProgressDialog(WindowRef::FromNative(&not_a_window));
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->parentWidget(), nullptr);
 }
@@ -275,7 +275,7 @@ TEST_F(ProgressDialogTest, OtherThreadsAreRefused) {
   EventCounter counter;
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
   bool pumped = true;
-  void* seen = reinterpret_cast<void*>(1);
+  WindowRef seen = WindowRef::FromNative(reinterpret_cast<void*>(1));
   std::thread other([&] {
     pumped = PumpMessages();
     OpenProgressDialog(nullptr);

@@ -35,6 +35,7 @@
 #include "ui/qt/skinned_window.h"
 #include "preview_camera.h"
 #include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -156,12 +157,12 @@ QImage AdjustmentDialogPicture(SkinnedWindow& window, int language_offset) {
 }
 
 QImage ProgressDialogPicture(SkinnedWindow& window) {
-  OpenProgressDialog(&window);
+  OpenProgressDialog(QtWindowRef(&window));
   ProgressBegin(5);
   ProgressStep();
   ProgressStep();
   QImage picture;
-  if (auto* dialog = static_cast<QWidget*>(ProgressDialogWindow())) picture = dialog->grab().toImage();
+  if (auto* dialog = static_cast<QWidget*>(ProgressDialogWindow().native())) picture = dialog->grab().toImage();
   CloseProgressDialog();
   return picture;
 }
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
   }
   qInstallMessageHandler(QuietAboutOffscreen);
   QApplication app(argc, argv);
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
 

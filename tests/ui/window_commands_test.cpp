@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scoped_tmpfs.h"
+#include "support/scoped_ui_services.h"
 
 #include <filesystem>
 #include <functional>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 class RecordingShell final : public MainWindowShell {
  public:
-  void* Handle() override { return this; }
+  WindowRef Handle() override { return WindowRef::FromNative(this); }
   // The state as the controls show it, put together from what the commands
   // set; a show ends with the selection counter.
   void EnableControl(MainControlId control, bool enabled) override {
@@ -77,11 +78,11 @@ class RecordingWaitCursor final : public WaitCursorUi {
 // command waits on events.
 class ScriptedPump final : public ProgressUi {
  public:
-  void Open(void*) override {}
+  void Open(WindowRef) override {}
   void Close() override {}
   void Begin(int total) override { total_ = total; }
   void Step() override {}
-  void* Window() override { return nullptr; }
+  WindowRef Window() override { return nullptr; }
   bool Pump() override {
     ++pumps;
     if (on_pump) on_pump();
@@ -103,12 +104,8 @@ class WindowCommandsTest : public DownloadedFixture {
   void SetUp() override {
     DownloadedFixture::SetUp();
     ResetTransferState();
-    InstallProgressUi(&pump_);
-    InstallWaitCursorUi(&wait_cursor_);
   }
   void TearDown() override {
-    InstallWaitCursorUi(nullptr);
-    InstallProgressUi(nullptr);
     ResetTransferState();
     DownloadedFixture::TearDown();
   }
@@ -122,6 +119,7 @@ class WindowCommandsTest : public DownloadedFixture {
   RecordingShell shell_;
   ScriptedPump pump_;
   RecordingWaitCursor wait_cursor_;
+  const ScopedUiServices services_{{.progress = &pump_, .wait_cursor = &wait_cursor_}};
   MainWindowCommands commands_{shell_, false};
 };
 

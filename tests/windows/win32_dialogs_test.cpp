@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,11 +26,13 @@
 #include "platform/plain_files.h"
 #include "platform/progress.h"
 #include "platform/win32/message_box_win32.h"
+#include "platform/win32/own_window.h"
 #include "platform/save_dialog.h"
 #include "platform/wait_cursor.h"
 #include "resources/dialog_templates.h"
 #include "resources/language_state.h"
 #include "support/scoped_environment.h"
+#include "support/scoped_ui_services.h"
 #include "support/temp_dir.h"
 #include "windows/support/window_picture_win32.h"
 #include "ui/rules/save_command.h"
@@ -199,7 +202,7 @@ TEST(Win32SaveDialog, OffersBothTypesInOrderTheLastChoiceAndThePhotoName) {
 }
 
 TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
-  InstallWaitCursorUi(Win32WaitCursor());
+  const ScopedUiServices services({.wait_cursor = Win32WaitCursor()});
   const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
   const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
   SetCursor(arrow);
@@ -213,7 +216,6 @@ TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
     EXPECT_EQ(GetCursor(), wait) << "the outer guard still holds";
   }
   EXPECT_EQ(GetCursor(), arrow);
-  InstallWaitCursorUi(nullptr);
 }
 
 class Win32Viewer : public ::testing::Test {
@@ -364,7 +366,7 @@ TEST(Win32MessageBox, ABoxWithoutCaptionHasTheSystemsTitle) {
 }
 
 TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {
-  InstallProgressUi(Win32Progress());
+  const ScopedUiServices services({.progress = Win32Progress()});
   DrainQueue();
   CountingWindow source;
   CountingWindow host;
@@ -397,7 +399,6 @@ TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {
   EXPECT_TRUE(PumpMessages()) << "an empty queue returns at once";
   DestroyWindow(child);
   DrainQueue();
-  InstallProgressUi(nullptr);
 }
 
 namespace {
@@ -441,7 +442,7 @@ class CountingDialog {
 }  // namespace
 
 TEST(Win32Pump, KeysReachTheSourcesDialogsThroughTheDialogManager) {
-  InstallProgressUi(Win32Progress());
+  const ScopedUiServices services({.progress = Win32Progress()});
   DrainQueue();
   CountingDialog source;
   CountingDialog host;
@@ -453,39 +454,35 @@ TEST(Win32Pump, KeysReachTheSourcesDialogsThroughTheDialogManager) {
   EXPECT_EQ(source.cancels(), 1) << "Escape became the dialog's cancel";
   EXPECT_EQ(host.cancels(), 0);
   DrainQueue();
-  InstallProgressUi(nullptr);
 }
 
 class Win32ProgressDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallProgressUi(Win32Progress());
-    ForgetWin32ProgressCount();
-  }
+  void SetUp() override { ForgetWin32ProgressCount(); }
   void TearDown() override {
     CloseProgressDialog();
-    InstallProgressUi(nullptr);
     ResetLanguageState();
     DrainQueue();
   }
   static std::string Counter() {
     char text[32] = {};
-    GetDlgItemTextA(static_cast<HWND>(ProgressDialogWindow()), 102, text, sizeof text);
+    GetDlgItemTextA(static_cast<HWND>(ProgressDialogWindow().native()), 102, text, sizeof text);
     return text;
   }
   static int BarPosition() {
-    return static_cast<int>(SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETPOS, 0, 0));
+    return static_cast<int>(SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow().native()), 204, PBM_GETPOS, 0, 0));
   }
   static int BarMaximum() {
     return static_cast<int>(
-        SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETRANGE, FALSE, 0));
+        SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow().native()), 204, PBM_GETRANGE, FALSE, 0));
   }
+  const ScopedUiServices services_{{.progress = Win32Progress()}};
   CountingWindow main_;
 };
 
 TEST_F(Win32ProgressDialog, OpensOnTopInTheMiddleAndCountsEachPicture) {
-  OpenProgressDialog(main_.window());
-  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(main_.window()));
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow().native());
   ASSERT_NE(dialog, nullptr) << "template 104 from the module's resources";
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_TRUE(IsSourceWindow(dialog));
@@ -506,8 +503,8 @@ TEST_F(Win32ProgressDialog, OpensOnTopInTheMiddleAndCountsEachPicture) {
   EXPECT_EQ(BarPosition(), 5) << "a full bar, never wrapped round";
 
   // A second opening replaces the first: there is only ever one.
-  OpenProgressDialog(main_.window());
-  const auto second = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(main_.window()));
+  const auto second = static_cast<HWND>(ProgressDialogWindow().native());
   EXPECT_NE(second, nullptr);
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_FALSE(IsSourceWindow(dialog));
@@ -530,14 +527,14 @@ TEST_F(Win32ProgressDialog, SaysPleaseWaitInTheWindowsLanguageAndGoesWithItsOwne
   } languages[] = {{0, "Please wait..."}, {2000, "請稍待..."}, {3000, "请稍待..."}};
   for (const auto& language : languages) {
     language_state.language_offset = language.offset;
-    OpenProgressDialog(main_.window());
-    EXPECT_EQ(WideText(GetDlgItem(static_cast<HWND>(ProgressDialogWindow()), 101)), Wide(language.text));
+    OpenProgressDialog(Win32WindowRef(main_.window()));
+    EXPECT_EQ(WideText(GetDlgItem(static_cast<HWND>(ProgressDialogWindow().native()), 101)), Wide(language.text));
   }
   // The main window destroyed first takes its progress dialog along.
-  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow().native());
   CountingWindow owner;
-  OpenProgressDialog(owner.window());
-  const auto owned = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(owner.window()));
+  const auto owned = static_cast<HWND>(ProgressDialogWindow().native());
   EXPECT_FALSE(IsWindow(dialog));
   DestroyWindow(owner.window());
   EXPECT_FALSE(IsWindow(owned));
@@ -737,7 +734,7 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
     int offset;
     const char* name;
   } languages[] = {{0, "en"}, {2000, "zh_TW"}, {3000, "zh_CN"}};
-  InstallProgressUi(Win32Progress());
+  std::optional<ScopedUiServices> services(std::in_place, TestUiServices{.progress = Win32Progress()});
   for (const auto& language : languages) {
     language_state.language_offset = language.offset;
     const std::string suffix = std::string("-") + language.name + "-win32.bmp";
@@ -746,14 +743,14 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
       EXPECT_EQ(picture.width, 320);
       WriteBmp(picture, SNAPSRC_ART_PREVIEW "/adjustment-dialog" + suffix);
     });
-    OpenProgressDialog(main_.window());
+    OpenProgressDialog(Win32WindowRef(main_.window()));
     ProgressBegin(5);
     ProgressStep();
     ProgressStep();
-    WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
+    WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow().native())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
     CloseProgressDialog();
   }
-  InstallProgressUi(nullptr);
+  services.reset();
 
   const HWND viewer = CreateQuickViewer(main_.window());
   void* picture = PackedBitmap(320, 240);

@@ -3,5 +3,5 @@
 
 #include "platform/beep.h"
 
-// The sound InstallUiServices installs.
+// The sound QtUiServices hands over.
 BeepSound* QtBeepSound();

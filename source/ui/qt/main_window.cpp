@@ -8,7 +8,6 @@
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
-#include "twain/source_state.h"
 #include "ui/qt/translations.h"
 #include "ui/qt/artwork/artwork.h"
 #include "ui/rules/launcher_mode.h"
@@ -20,8 +19,8 @@ namespace {
 
 class SkinnedWindowPort final : public MainWindowPort {
  public:
-  void* Create(void*, void* parent) override {
-    if (!EnsureQtApplication()) return nullptr;
+  WindowRef Create(void*, WindowRef parent) override {
+    if (!EnsureQtApplication()) return {};
     QWidget* host = TrustedWidget(parent);
     const bool launcher = host != nullptr && IsLauncherClassName(host->objectName().toStdString());
     const int language_offset = ChooseWindowLanguage();
@@ -29,7 +28,7 @@ class SkinnedWindowPort final : public MainWindowPort {
     current_ = new SkinnedWindow(host, launcher, language_offset);
     // The task bar names the window after the source and shows its camera;
     // the dialogs and boxes it owns take the icon from it.
-    current_->setWindowTitle(QString::fromUtf8(source_state.source_identity.ProductName));
+    current_->setWindowTitle(QString::fromUtf8(WindowTitle()));
     current_->setWindowIcon(QIcon(QPixmap::fromImage(LoadArtwork(kProgressIcon))));
     return current_->Handle();
   }
@@ -38,11 +37,11 @@ class SkinnedWindowPort final : public MainWindowPort {
     if (current_ != nullptr) current_->Release();
   }
 
-  void Show(void* window) override {
+  void Show(WindowRef window) override {
     if (SkinnedWindow* w = AsSkinnedWindow(window)) w->show();
   }
 
-  void Destroy(void* window) override {
+  void Destroy(WindowRef window) override {
     SkinnedWindow* w = AsSkinnedWindow(window);
     if (w == nullptr) return;
     if (w == current_) current_ = nullptr;

@@ -4,5 +4,5 @@
 
 #include "platform/main_window_port.h"
 
-// The port InstallUiServices installs.
+// The port QtUiServices hands over.
 MainWindowPort* QtMainWindow();

@@ -146,7 +146,7 @@ namespace {
 
 class QtProgressUi final : public ProgressUi {
  public:
-  void Open(void* owner) override {
+  void Open(WindowRef owner) override {
     if (!OnQtThread()) return;
     Close();
     QWidget* owner_widget = TrustedWidget(owner);
@@ -181,7 +181,7 @@ class QtProgressUi final : public ProgressUi {
     if (OnQtThread()) ShowCounter(progress_dialog_, count_);
   }
 
-  void* Window() override { return OnQtThread() ? progress_dialog_.data() : nullptr; }
+  WindowRef Window() override { return QtWindowRef(OnQtThread() ? progress_dialog_.data() : nullptr); }
 
   bool Pump() override {
     if (!OnQtThread()) return false;

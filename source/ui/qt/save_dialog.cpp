@@ -25,7 +25,7 @@ namespace {
 
 class QtSaveDialogUi final : public SaveDialogUi {
  public:
-  bool Ask(void* owner, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef owner, SaveDialogChoice* choice) override {
     if (!EnsureQtApplication()) return false;
     QFileDialog dialog(TrustedWidget(owner));
     ConfigureSaveDialog(dialog);

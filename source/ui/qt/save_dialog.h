@@ -8,5 +8,5 @@ class SaveDialogUi;
 // remembered filter, the name "photo", no overwrite question of its own.
 void ConfigureSaveDialog(QFileDialog& dialog);
 
-// The dialog a person answers, for InstallSaveDialogUi.
+// The dialog a person answers, for the shell's services.
 SaveDialogUi* QtSaveDialog();

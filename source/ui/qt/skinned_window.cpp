@@ -297,6 +297,6 @@ void SkinnedWindow::ReleaseResources() {
   commands_.thumbnails().Clear();
 }
 
-SkinnedWindow* AsSkinnedWindow(void* handle) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(handle)); }
+SkinnedWindow* AsSkinnedWindow(WindowRef window) { return dynamic_cast<SkinnedWindow*>(TrustedWidget(window)); }
 
 const HoverRegistry& SkinnedWindow::hover_registry() const { return hover_->registry(); }

@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/qt/qt_host.h"
 #include "resources/skin_region.h"
 #include "ui/rules/command.h"
 #include "ui/rules/hover_registry.h"
@@ -55,8 +56,8 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
   QWidget* control(int id) const;
   QWidget* control(MainControlId id) const { return control(ControlNumber(id)); }
   const HoverRegistry& hover_registry() const;
-  // The window as the lower layers hold it: a QWidget* behind a void*.
-  void* Handle() override { return static_cast<QWidget*>(this); }
+  // The window as the lower layers hold it: its QWidget*.
+  WindowRef Handle() override { return QtWindowRef(this); }
 
  protected:
   bool event(QEvent* event) override;
@@ -107,4 +108,4 @@ class SkinnedWindow final : public QWidget, private MainWindowShell {
 };
 
 // The window behind a handle of the TWAIN core; null for anything else.
-SkinnedWindow* AsSkinnedWindow(void* handle);
+SkinnedWindow* AsSkinnedWindow(WindowRef window);

@@ -75,7 +75,7 @@ class MainWindowCommands final : private SaveWindow {
   void Show() { ShowState(); }
 
   // SaveWindow
-  void* DialogOwner() override { return shell_.Handle(); }
+  WindowRef DialogOwner() override { return shell_.Handle(); }
   void EnableButton(MainControlId id, bool enabled) override;
   bool LauncherMode() override { return browse_.launcher_mode; }
   void ShowWaitCursor(bool on) override;

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "platform/window_ref.h"
 #include "ui/rules/browse_rules.h"
 
 // The order a shell takes its hover tracking off the main window's controls
@@ -25,7 +26,7 @@ class MainWindowShell {
  public:
   virtual ~MainWindowShell() = default;
   // The window as the lower layers hold it: the owner of messages and dialogs.
-  virtual void* Handle() = 0;
+  virtual WindowRef Handle() = 0;
   // One control's enabling: a picture button (120..127) or a cell (110..118).
   virtual void EnableControl(MainControlId id, bool enabled) = 0;
   // A counter's text: the page counter (129) or the selection counter (131).

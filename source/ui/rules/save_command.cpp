@@ -56,13 +56,13 @@ SaveType SaveTypeOfFilter(int filter_index) {
   return filter_index == kSaveFilterJpeg ? SaveType::kJpeg : SaveType::kBmp;
 }
 
-bool ChooseSaveTarget(void* owner) {
+bool ChooseSaveTarget(WindowRef owner) {
   SaveDialogChoice choice;
   return ShowSaveDialog(owner, &choice) &&
          ApplySavePath(choice.path, SaveTypeOfFilter(choice.filter_index), &save_target);
 }
 
-void TellSaveOutcome(void* owner, const SaveReport& report) {
+void TellSaveOutcome(WindowRef owner, const SaveReport& report) {
   if (const SavedFile* failed = report.FirstFailure()) {
     const std::string text =
         FillFormat(Text(StringId::kNotSaved, kMessageFormatChars),

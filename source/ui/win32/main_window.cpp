@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "platform/progress.h"
+#include "platform/win32/own_window.h"
 #include "ui/rules/launcher_mode.h"
 #include "ui/rules/window_port_rules.h"
 #include "ui/win32/skinned_window.h"
@@ -30,9 +32,10 @@ void PinSourceModule() {
 
 class Win32WindowPort final : public MainWindowPort {
  public:
-  void* Create(void* instance, void* parent) override {
+  WindowRef Create(void* instance, WindowRef parent) override {
     // Any value a host passes is asked about, never dereferenced.
-    const HWND owner = IsWindow(static_cast<HWND>(parent)) ? static_cast<HWND>(parent) : nullptr;
+    const auto host = static_cast<HWND>(parent.native());
+    const HWND owner = IsWindow(host) ? host : nullptr;
     const bool launcher = IsLauncherWindow(owner);
     const int language_offset = ChooseWindowLanguage();
     InitCommonControls();
@@ -40,24 +43,24 @@ class Win32WindowPort final : public MainWindowPort {
         SkinnedWindowWin32::Create(static_cast<HINSTANCE>(instance), owner, launcher, language_offset);
     current_ = made != nullptr ? made->hwnd() : nullptr;
     if (current_ != nullptr) PinSourceModule();
-    return current_;
+    return Win32WindowRef(current_);
   }
 
   void Release() override {
     if (SkinnedWindowWin32* w = Current()) w->Release();
   }
 
-  void Show(void* window) override {
-    if (SkinnedWindowWin32* w = SkinnedWindowWin32::FromHandle(window)) {
+  void Show(WindowRef window) override {
+    if (SkinnedWindowWin32* w = SkinnedWindowWin32::FromHandle(window.native())) {
       ShowWindow(w->hwnd(), SW_SHOWNORMAL);
       UpdateWindow(w->hwnd());
     }
   }
 
-  void Destroy(void* window) override {
-    SkinnedWindowWin32* w = SkinnedWindowWin32::FromHandle(window);
+  void Destroy(WindowRef window) override {
+    SkinnedWindowWin32* w = SkinnedWindowWin32::FromHandle(window.native());
     if (w == nullptr) return;
-    if (window == current_) current_ = nullptr;
+    if (window == Win32WindowRef(current_)) current_ = nullptr;
     w->Destroy();
   }
 
@@ -87,7 +90,7 @@ class Win32WindowPort final : public MainWindowPort {
   // The one window of the source that the host may still ask for, looked up
   // each time: the host's own window may have taken it down meanwhile.
   SkinnedWindowWin32* Current() const { return SkinnedWindowWin32::FromHandle(current_); }
-  void* current_ = nullptr;
+  HWND current_ = nullptr;
 };
 
 }  // namespace

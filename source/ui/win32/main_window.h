@@ -5,5 +5,5 @@
 
 #include "platform/main_window_port.h"
 
-// The port InstallWin32UiServices installs.
+// The port Win32UiServices hands over.
 MainWindowPort* Win32MainWindow();

@@ -31,7 +31,7 @@ void ShowCount(HWND dialog, const ProgressState& count) {
 // The dialog, one at a time, and what it counts, which outlives it.
 class Win32ProgressUi final : public ProgressUi, public DialogHost<Win32ProgressUi> {
  public:
-  void Open(void* owner) override {
+  void Open(WindowRef owner) override {
     Close();
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -61,7 +61,7 @@ class Win32ProgressUi final : public ProgressUi, public DialogHost<Win32Progress
     ShowCount(hwnd_, count_);
   }
 
-  void* Window() override { return hwnd_; }
+  WindowRef Window() override { return Win32WindowRef(hwnd_); }
 
   bool Pump() override { return PumpSourceMessages(); }
 

@@ -28,7 +28,7 @@ const std::string& FilterList() {
 
 class Win32SaveDialogUi final : public SaveDialogUi {
  public:
-  bool Ask(void* owner, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef owner, SaveDialogChoice* choice) override {
     char path[kSaveDialogPathRoom];
     OPENFILENAMEA dialog;
     ConfigureSaveDialog(dialog, OwnWindow(owner), path);

@@ -17,5 +17,5 @@ constexpr DWORD kSaveDialogPathRoom = 260;
 // before each file it replaces).
 void ConfigureSaveDialog(OPENFILENAMEA& dialog, HWND owner, char* path);
 
-// The dialog a person answers, for InstallSaveDialogUi.
+// The dialog a person answers, for the shell's services.
 SaveDialogUi* Win32SaveDialog();

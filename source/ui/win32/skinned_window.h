@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/own_window.h"
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
 #include "ui/rules/command.h"
@@ -63,7 +64,7 @@ class SkinnedWindowWin32 final : public DialogHost<SkinnedWindowWin32>, private 
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   // MainWindowShell
-  void* Handle() override { return hwnd_; }
+  WindowRef Handle() override { return Win32WindowRef(hwnd_); }
   void EnableControl(MainControlId id, bool enabled) override;
   void ShowCounter(MainControlId id, const std::string& text) override;
   void RedrawCells() override;

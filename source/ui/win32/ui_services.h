@@ -1,5 +1,8 @@
-// Installs everything a person sees on Windows in place of the platform's
-// non-interactive stand-ins. SNAPSRC.DS calls it once, at process attach.
+// Everything a person sees on Windows, in place of the platform's
+// non-interactive stand-ins. SNAPSRC.DS installs them once
+// (InstallShellServices), at process attach.
 #pragma once
 
-void InstallWin32UiServices();
+#include "platform/ui_services.h"
+
+UiServices Win32UiServices();
