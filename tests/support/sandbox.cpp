@@ -12,6 +12,22 @@ Sandbox::Sandbox() : devices_(dir_.File("devices")) {
   env_.Set("SNAPSRC_REGISTRY", dir_.File("registry.reg"));
 }
 
+std::string Sandbox::Folder(const std::string& name) const {
+  const std::string path = dir_.File(name);
+  std::error_code error;
+  // The owner's only, as the sandbox itself.
+  if (std::filesystem::create_directory(path, error)) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
+  }
+  return !error && std::filesystem::is_directory(path, error) ? path : std::string();
+}
+
+std::string Sandbox::TemporaryFolder(const std::string& name) {
+  const std::string path = Folder(name);
+  for (const std::string& variable : TemporaryFolderVariables()) env_.Set(variable, path);
+  return path;
+}
+
 void Sandbox::WriteRegistry(const std::string& body) const {
   WriteTextFile(dir_.File("registry.reg"), "REGEDIT4\n\n" + body);
 }
