@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 Sandbox::Sandbox() : devices_(dir_.File("devices")) {
@@ -26,6 +27,15 @@ std::string Sandbox::TemporaryFolder(const std::string& name) {
   const std::string path = Folder(name);
   for (const std::string& variable : TemporaryFolderVariables()) env_.Set(variable, path);
   return path;
+}
+
+void Sandbox::PassOn(const std::string& name) {
+  const std::optional<std::string> outside = env_.Before(name);
+  if (outside) {
+    env_.Set(name, *outside);
+  } else {
+    env_.Unset(name);
+  }
 }
 
 void Sandbox::WriteRegistry(const std::string& body) const {

@@ -34,6 +34,11 @@ class Sandbox {
   // picture store, and returns its path.
   std::string TemporaryFolder(const std::string& name = "tmp");
 
+  // Gives the program's `name` as it was started (set or not) to what runs
+  // in the sandbox, instead of the sandbox's own: a camera served from
+  // outside the program, or none at all.
+  void PassOn(const std::string& name);
+
   // Writes the settings file: REGEDIT4, then `body`.
   void WriteRegistry(const std::string& body) const;
   // The message boxes shown so far, one "caption<TAB>text<TAB>buttons<TAB>answer" each.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -27,12 +28,12 @@ HWND Viewer() { return FindWindowA("IMGVIEWWNDCLASS", nullptr); }
 
 Win32WindowDriver::Win32WindowDriver(Sandbox& sandbox) {
   // The camera the program was started with, not the sandbox's empty folder.
-  const std::string camera = sandbox.env().Before("SNAPSRC_DEVICES").value_or("");
-  if (camera.empty()) {
+  sandbox.PassOn("SNAPSRC_DEVICES");
+  const char* camera = std::getenv("SNAPSRC_DEVICES");
+  if (camera == nullptr || *camera == '\0') {
     missing_ = "no camera: run through main_window_test.sh";
     return;
   }
-  sandbox.env().Set("SNAPSRC_DEVICES", camera);
   host_ = std::make_unique<TestHost>();  // its own folder outside the source's
   tmp_ = sandbox.TemporaryFolder();
   if (tmp_.empty() || !sandbox.ready()) missing_ = "no sandbox";
