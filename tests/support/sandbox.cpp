@@ -38,6 +38,11 @@ void Sandbox::PassOn(const std::string& name) {
   }
 }
 
+void Sandbox::ForCampaign() {
+  env_.Set("SNAPSRC_UNATTENDED", NullDevice());
+  clock_.clock.keep_waits = false;
+}
+
 void Sandbox::WriteRegistry(const std::string& body) const {
   WriteTextFile(dir_.File("registry.reg"), "REGEDIT4\n\n" + body);
 }

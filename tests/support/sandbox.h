@@ -39,6 +39,10 @@ class Sandbox {
   // outside the program, or none at all.
   void PassOn(const std::string& name);
 
+  // For a fuzz campaign's millions of inputs: the boxes go to the null
+  // device and the clock keeps no waits, so neither grows with the campaign.
+  void ForCampaign();
+
   // Writes the settings file: REGEDIT4, then `body`.
   void WriteRegistry(const std::string& body) const;
   // The message boxes shown so far, one "caption<TAB>text<TAB>buttons<TAB>answer" each.

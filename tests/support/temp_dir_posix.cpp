@@ -11,3 +11,5 @@ TempDir::TempDir() {
 }
 
 std::vector<std::string> TemporaryFolderVariables() { return {"TMPDIR"}; }
+
+std::string NullDevice() { return "/dev/null"; }

@@ -23,3 +23,5 @@ TempDir::TempDir() {
 }
 
 std::vector<std::string> TemporaryFolderVariables() { return {"TMP", "TEMP"}; }
+
+std::string NullDevice() { return "NUL"; }
