@@ -27,6 +27,7 @@
 #include "platform/memory.h"
 #include "platform/module_path.h"
 #include "platform/progress.h"
+#include "support/sandbox.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/notify.h"
@@ -186,10 +187,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // for when the seeds are replayed with -detect_leaks=1, as CI does. Inputs
   // are call sequences: long ones from the start, and none beyond a page.
   PrependFuzzerFlags(argc, argv, {"-detect_leaks=0", "-len_control=0", "-max_len=1024"});
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
-  setenv("SNAPSRC_DSM", "/nonexistent", 1);
-  setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // No settings, no DSM to notify, and neither boxes nor waits kept.
+  static Sandbox sandbox;
+  sandbox.ForCampaign();
+  sandbox.env().Set("SNAPSRC_DSM", sandbox.File("no-dsm"));
+  sandbox.env().Set("QT_QPA_PLATFORM", "offscreen");
   qt_handler = qInstallMessageHandler(DropMaskWarning);
   InstallShellServices(QtUiServices());
   // Every window loads the imaging library and unloads it at its release. Its
@@ -197,16 +199,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // once here as never to be unloaded, the windows' opens and closes only
   // count references.
   dlopen((ModuleDirectory() + "/" + kDefaultImagingLibrary).c_str(), RTLD_NOW | RTLD_NODELETE);
-  char dir[] = "/tmp/fuzz_ds_entry_XXXXXX";
-  if (mkdtemp(dir) != nullptr) fuzz_dir = dir;
   // The window of every MSG_ENABLEDS makes its picture store here; its release
   // at the end of each input removes it again.
-  if (!fuzz_dir.empty()) setenv("TMPDIR", fuzz_dir.c_str(), 1);
-  std::atexit([] {
-    if (fuzz_dir.empty()) return;
-    std::remove((fuzz_dir + "/x.bmp").c_str());
-    std::remove(fuzz_dir.c_str());
-  });
+  fuzz_dir = sandbox.TemporaryFolder();
   return 0;
 }
 

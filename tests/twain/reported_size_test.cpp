@@ -4,7 +4,6 @@
 // with half-height pictures, through each of the three mechanisms.
 #include <QImage>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -45,9 +44,7 @@ class ReportedSize : public CameraFixture {
     CameraFixture::SetUp();
     ResetTwainProcessState();
     ResetUiProcessState();
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    ASSERT_NE(TemporaryFolder(), "");
     TW_IDENTITY self{};
     self.Id = 2;
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
@@ -68,7 +65,6 @@ class ReportedSize : public CameraFixture {
   void TearDown() override {
     DropBatchAndStore();
     ResetImageAdjustments();
-    unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
 

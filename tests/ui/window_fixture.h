@@ -4,10 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <string>
 
 #include "camera/camera_fixture.h"
 #include "camera/picture_store.h"
@@ -20,9 +16,7 @@ class WindowFixture : public CameraFixture {
   void SetUp() override {
     CameraFixture::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    ASSERT_NE(TemporaryFolder(), "");
     ResetUiProcessState();
   }
 };

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -40,8 +39,6 @@ class WindowHooks : public WindowFixture {
   void TearDown() override {
     window_->Release();
     window_->Destroy();
-    ResetPictureStore();
-    unsetenv("TMPDIR");
     WindowFixture::TearDown();
   }
 

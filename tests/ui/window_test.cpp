@@ -10,7 +10,6 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -64,8 +63,6 @@ class WindowTest : public WindowFixture {
 
   void TearDown() override {
     Close();
-    ResetPictureStore();
-    unsetenv("TMPDIR");
     WindowFixture::TearDown();
   }
 
@@ -223,7 +220,7 @@ TEST_F(WindowTest, ADoubleClickOnACellTogglesOnce) {
 }
 
 TEST_F(WindowTest, ADownloadWithoutAStoreSaysSo) {
-  setenv("TMPDIR", dir_.File("no-such-folder").c_str(), 1);
+  env_.Set("TMPDIR", File("no-such-folder"));
   Open();
   ASSERT_FALSE(PictureStoreReady());
   window_->SendCommand(Command::kDownload);

@@ -31,9 +31,8 @@
 #include "platform/wait_cursor.h"
 #include "resources/dialog_templates.h"
 #include "resources/language_state.h"
-#include "support/scoped_environment.h"
+#include "support/sandbox.h"
 #include "support/scoped_ui_services.h"
-#include "support/temp_dir.h"
 #include "windows/support/window_picture_win32.h"
 #include "ui/rules/save_command.h"
 #include "ui/win32/adjustment_dialog.h"
@@ -134,9 +133,8 @@ void DrainQueue() {
 }  // namespace
 
 TEST(Win32SaveDialog, UnattendedAnswersWithWindowsPathsChooseBaseTypeAndClipFolder) {
-  TempDir dir;
-  ScopedEnvironment environment;
-  environment.Set("SNAPSRC_UNATTENDED", dir.path() + "\\boxes.log");
+  Sandbox sandbox;  // its boxes in the sandbox's log
+  ScopedEnvironment& environment = sandbox.env();
   const struct {
     std::string answer;
     std::string base;
@@ -162,7 +160,7 @@ TEST(Win32SaveDialog, UnattendedAnswersWithWindowsPathsChooseBaseTypeAndClipFold
   }
   environment.Set("SNAPSRC_SAVE_AS", "");
   EXPECT_FALSE(ChooseSaveTarget(nullptr)) << "no answer cancels";
-  EXPECT_FALSE(FileExists((dir.path() + "\\boxes.log").c_str())) << "the save dialog is no message box";
+  EXPECT_FALSE(FileExists(sandbox.File("boxes.log").c_str())) << "the save dialog is no message box";
   ResetSaveDialogState();
 }
 
@@ -221,7 +219,6 @@ TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
 class Win32Viewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    environment_.Set("SNAPSRC_UNATTENDED", log_);
     viewer_ = CreateQuickViewer(main_.window());
     ASSERT_NE(viewer_, nullptr);
   }
@@ -231,9 +228,8 @@ class Win32Viewer : public ::testing::Test {
   }
   int Beeps() const { return static_cast<int>(Lines(log_).size()); }
 
-  TempDir dir_;
-  std::string log_ = dir_.path() + "\\boxes.log";
-  ScopedEnvironment environment_;
+  Sandbox sandbox_;  // the beeps in the sandbox's log
+  std::string log_ = sandbox_.File("boxes.log");
   CountingWindow main_;
   HWND viewer_ = nullptr;
 };
