@@ -195,12 +195,7 @@ class AdjustmentDialog final : public QDialog {
   }
 
   void Show(const AdjustmentControls& shown) {
-    const struct {
-      AdjustControlId slider, label;
-      int value;
-    } sliders[] = {{AdjustControlId::kBrightnessSlider, AdjustControlId::kBrightnessValue, shown.brightness},
-                   {AdjustControlId::kContrastSlider, AdjustControlId::kContrastValue, shown.contrast}};
-    for (const auto& s : sliders) {
+    for (const SliderShown& s : SlidersShown(shown)) {
       if (auto* slider = Control<QSlider>(s.slider)) {
         const QSignalBlocker quiet(slider);
         slider->setValue(s.value);
@@ -216,11 +211,10 @@ class AdjustmentDialog final : public QDialog {
   }
 
   void SliderMoved(int slider, int position) {
-    const AdjustmentControls shown = MoveAdjustment(state_, slider, position);
-    const bool brightness = slider == ControlNumber(AdjustControlId::kBrightnessSlider);
-    const AdjustControlId label = brightness ? AdjustControlId::kBrightnessValue : AdjustControlId::kContrastValue;
-    const int value = brightness ? shown.brightness : shown.contrast;
-    if (auto* text = Control<QLabel>(label)) text->setText(QString::number(value));
+    for (const SliderShown& s : SlidersShown(MoveAdjustment(state_, slider, position))) {
+      if (ControlNumber(s.slider) != slider) continue;
+      if (auto* text = Control<QLabel>(s.label)) text->setText(QString::number(s.value));
+    }
   }
 
   void Run(Command command) {

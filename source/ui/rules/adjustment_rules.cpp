@@ -16,6 +16,11 @@ AdjustmentControls AdjustmentControlsOf(const AdjustmentDialogState& dialog, con
           values.quality >= kQualityHighFrom};
 }
 
+std::array<SliderShown, 2> SlidersShown(const AdjustmentControls& shown) {
+  return {{{AdjustControlId::kBrightnessSlider, AdjustControlId::kBrightnessValue, shown.brightness},
+           {AdjustControlId::kContrastSlider, AdjustControlId::kContrastValue, shown.contrast}}};
+}
+
 void MoveAdjustmentSlider(ImageAdjustments& values, int slider_id, int position) {
   const int limited = position < kAdjustmentMinimum   ? kAdjustmentMinimum
                       : position > kAdjustmentMaximum ? kAdjustmentMaximum

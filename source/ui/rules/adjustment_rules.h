@@ -4,6 +4,7 @@
 // through OK, and only where the installation offers it. Qt-free.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "camera/decoding.h"
@@ -34,6 +35,14 @@ struct AdjustmentControls {
   bool check_box_marked;
   bool high_quality;  // 106 marked; otherwise 107
 };
+
+// A slider, the label beside it that shows its value, and that value.
+struct SliderShown {
+  AdjustControlId slider;
+  AdjustControlId label;
+  int value;
+};
+std::array<SliderShown, 2> SlidersShown(const AdjustmentControls& shown);
 
 // At opening and after Default: the setting is read again, the check box
 // shows the applied flag again.

@@ -37,12 +37,7 @@ struct AdjustmentDialog final : DialogHost<AdjustmentDialog> {
 };
 
 void ShowControls(HWND dialog, const AdjustmentControls& shown) {
-  const struct {
-    AdjustControlId slider, label;
-    int value;
-  } sliders[] = {{AdjustControlId::kBrightnessSlider, AdjustControlId::kBrightnessValue, shown.brightness},
-                 {AdjustControlId::kContrastSlider, AdjustControlId::kContrastValue, shown.contrast}};
-  for (const auto& s : sliders) {
+  for (const SliderShown& s : SlidersShown(shown)) {
     const HWND slider = Item(dialog, s.slider);
     SendMessageA(slider, TBM_SETPAGESIZE, 0, 1);
     SendMessageA(slider, TBM_SETLINESIZE, 0, 1);
@@ -95,13 +90,9 @@ void Finish(HWND dialog, AdjustmentDialog& self) {
 
 void SliderMoved(HWND dialog, AdjustmentDialog& self, HWND slider) {
   const int id = GetDlgCtrlID(slider);
-  const AdjustmentControls shown =
-      MoveAdjustment(self.state, id, static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)));
-  if (id == ControlNumber(AdjustControlId::kBrightnessSlider)) {
-    SetDlgItemInt(dialog, ControlNumber(AdjustControlId::kBrightnessValue), static_cast<UINT>(shown.brightness), FALSE);
-  }
-  if (id == ControlNumber(AdjustControlId::kContrastSlider)) {
-    SetDlgItemInt(dialog, ControlNumber(AdjustControlId::kContrastValue), static_cast<UINT>(shown.contrast), FALSE);
+  const int position = static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0));
+  for (const SliderShown& s : SlidersShown(MoveAdjustment(self.state, id, position))) {
+    if (ControlNumber(s.slider) == id) SetDlgItemInt(dialog, ControlNumber(s.label), static_cast<UINT>(s.value), FALSE);
   }
 }
 
