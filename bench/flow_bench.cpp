@@ -30,7 +30,8 @@
 #include "twain/entry.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
 
   // 27 photos of the camera's largest size, each a scene of its own.
   // The source's real window, as SNAPSRC.DS installs it at load.
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
 
   SimCamConfig config;
   for (uint32_t i = 0; i < 27; ++i) config.pictures.push_back(MakePhoto(640, 480, 1 + i));

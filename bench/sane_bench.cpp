@@ -36,7 +36,7 @@
 #include "camera/picture_table.h"
 #include "sane/scan_camera.h"
 #include "simcam.h"
-#include "support/virtual_clock.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -110,25 +110,21 @@ void Row(const char* what, double wall, double waits, double reference) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  char folder_template[] = "/tmp/sane_bench.XXXXXX";
-  if (mkdtemp(folder_template) == nullptr) return 1;
-  const std::string folder = folder_template;
-  std::filesystem::create_directories(folder + "/devices");
-  std::filesystem::create_directories(folder + "/sane.d");
-  std::FILE* dll = std::fopen((folder + "/sane.d/dll.conf").c_str(), "w");
-  std::fputs("snapsrc\n", dll);
-  std::fclose(dll);
-  setenv("SNAPSRC_DEVICES", (folder + "/devices").c_str(), 1);
-  setenv("SNAPSRC_REGISTRY", (folder + "/registry.reg").c_str(), 1);
-  setenv("TMPDIR", folder.c_str(), 1);
-  unsetenv("SNAPSRC_UNATTENDED");
+  // The bench's folder, its cameras and its settings; each measurement
+  // installs the clock it needs.
+  Sandbox sandbox;
+  const std::string& folder = sandbox.path();
+  if (!sandbox.ready() || sandbox.Folder("sane.d").empty()) return 1;
+  WriteTextFile(folder + "/sane.d/dll.conf", "snapsrc\n");
+  sandbox.env().Set("TMPDIR", folder);
+  sandbox.env().Unset("SNAPSRC_UNATTENDED");
 
   SimCamConfig config;
   config.pictures = BuiltInPictures(1);
   SimCamServer server(config);
   server.PrepareFrames();
   std::string error;
-  if (!server.Start(folder + "/devices/simcam0", &error)) {
+  if (!server.Start(sandbox.devices() + "/simcam0", &error)) {
     std::fprintf(stderr, "simcam: %s\n", error.c_str());
     return 1;
   }
@@ -147,7 +143,6 @@ int main(int argc, char** argv) {
     whole = std::min(whole, WholeCamera(false));
   }
   server.Stop();
-  std::filesystem::remove_all(folder);
   if (one < 0 || all < 0 || whole < 0 || one_waits < 0) {
     std::fprintf(stderr, "a run failed\n");
     return 1;

@@ -32,7 +32,8 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/save_command.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ int OpenDescriptors() {
 
 class QuietWindow final : public SaveWindow {
  public:
-  void* DialogOwner() override { return nullptr; }
-  void EnableButton(int, bool) override {}
+  WindowRef DialogOwner() override { return nullptr; }
+  void EnableButton(MainControlId, bool) override {}
   bool LauncherMode() override { return false; }
   void ShowWaitCursor(bool) override {}
 };
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   sandbox.env().Set("TMPDIR", tmp);
   sandbox.env().Set("SNAPSRC_DSM", sandbox.File("no-dsm.so"));  // nobody to notify
   sandbox.env().Set("SNAPSRC_SAVE_AS", out + "/photo.jpg");
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
 
   // Three photos and a clip of four frames: every transfer, a JPEG and an AVI.
   // The camera is the simcam daemon, so that only the host process is

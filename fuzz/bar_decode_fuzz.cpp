@@ -26,6 +26,7 @@
 #include "platform/directories.h"
 #include "platform/memory.h"
 #include "platform/plain_files.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -43,19 +44,12 @@ int Side(uint8_t choice, uint8_t low, uint8_t high, const int (&camera)[6]) {
   }
 }
 
-void RemoveStore() {
-  char path[kStorePathSize + 16];
-  for (int record : {0, 1}) {
-    if (PicturePath(record, path, sizeof path)) unlink(path);
-  }
-  rmdir(picture_store.store_dir);
-}
-
 // In TMPDIR: a campaign points it at memory.
 bool MakeStore() {
-  std::string dir = TemporaryDirectory() + "/bar_decode_fuzz.XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) return false;
-  atexit(RemoveStore);
+  static Sandbox sandbox;
+  sandbox.ForCampaign();
+  const std::string dir = sandbox.Folder("store");
+  if (dir.empty()) return false;
   std::snprintf(picture_store.store_dir, kStorePathSize, "%s", dir.c_str());
   std::snprintf(picture_store.picture_dir, kStorePathSize, "%s", dir.c_str());
   imaging_library.IP_hDIB = IP_hDIB;

@@ -10,9 +10,9 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
-#include "no_wait_clock.h"
 #include "platform/clock.h"
 #include "platform/device_bus.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -44,15 +44,13 @@ class ReplayBus final : public DeviceBus {
 };
 
 ReplayBus bus;
-NoWaitClock no_wait_clock;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
-  setenv("SNAPSRC_REGISTRY", "/nonexistent/registry.reg", 1);
+  static Sandbox sandbox;  // no settings, and neither boxes nor waits kept
+  sandbox.ForCampaign();
   InstallDeviceBus(&bus);
-  InstallClock(&no_wait_clock);
   return 0;
 }
 

@@ -27,13 +27,15 @@
 #include "platform/memory.h"
 #include "platform/module_path.h"
 #include "platform/progress.h"
+#include "support/sandbox.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/notify.h"
-#include "twain/process_state.h"
+#include "twain/twain_process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -131,10 +133,10 @@ FuzzPicture ReadFuzzPicture(Reader& in) {
 // window's does when it has no picture pages to tidy.
 class HandleOnlyWindow final : public MainWindowPort {
  public:
-  void* Create(void*, void*) override { return can_make ? &handle_ : nullptr; }
+  WindowRef Create(void*, WindowRef) override { return can_make ? WindowRef::FromNative(&handle_) : nullptr; }
   void Release() override {}
-  void Show(void*) override {}
-  void Destroy(void*) override {}
+  void Show(WindowRef) override {}
+  void Destroy(WindowRef) override {}
   bool ThreadOk() override { return true; }
   void SendCancel() override {
     CloseProgressDialog();
@@ -185,27 +187,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // for when the seeds are replayed with -detect_leaks=1, as CI does. Inputs
   // are call sequences: long ones from the start, and none beyond a page.
   PrependFuzzerFlags(argc, argv, {"-detect_leaks=0", "-len_control=0", "-max_len=1024"});
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
-  setenv("SNAPSRC_DSM", "/nonexistent", 1);
-  setenv("SNAPSRC_REGISTRY", "/nonexistent", 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // No settings, no DSM to notify, and neither boxes nor waits kept.
+  static Sandbox sandbox;
+  sandbox.ForCampaign();
+  sandbox.env().Set("SNAPSRC_DSM", sandbox.File("no-dsm"));
+  sandbox.env().Set("QT_QPA_PLATFORM", "offscreen");
   qt_handler = qInstallMessageHandler(DropMaskWarning);
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
   // Every window loads the imaging library and unloads it at its release. Its
   // coverage counters must stay mapped for the fuzzer to read them: opened
   // once here as never to be unloaded, the windows' opens and closes only
   // count references.
   dlopen((ModuleDirectory() + "/" + kDefaultImagingLibrary).c_str(), RTLD_NOW | RTLD_NODELETE);
-  char dir[] = "/tmp/fuzz_ds_entry_XXXXXX";
-  if (mkdtemp(dir) != nullptr) fuzz_dir = dir;
   // The window of every MSG_ENABLEDS makes its picture store here; its release
   // at the end of each input removes it again.
-  if (!fuzz_dir.empty()) setenv("TMPDIR", fuzz_dir.c_str(), 1);
-  std::atexit([] {
-    if (fuzz_dir.empty()) return;
-    std::remove((fuzz_dir + "/x.bmp").c_str());
-    std::remove(fuzz_dir.c_str());
-  });
+  fuzz_dir = sandbox.TemporaryFolder();
   return 0;
 }
 
@@ -235,10 +231,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // transfers are reached without first having to find MSG_OPENDS.
   const uint8_t start = in.Byte();
   if ((start & 0x0E) == 0x0E) {
-    InstallUiServices();
+    InstallUiServices(QtUiServices());
   } else {
-    InstallMainWindowPort(&handle_only_window);
-    InstallProgressUi(nullptr);
+    // Qt's boxes and dialogs, but a window that is only a handle and no progress dialog.
+    const UiServices qt = QtUiServices();
+    InstallUiServices({.message_boxes = qt.message_boxes,
+                       .progress = NonInteractiveUiServices().progress,
+                       .save_dialog = qt.save_dialog,
+                       .wait_cursor = qt.wait_cursor,
+                       .beep = qt.beep,
+                       .main_window = handle_only_window});
     handle_only_window.can_make = (start & 0x0E) != 0x0C;
   }
   if (start & 1) {

@@ -25,6 +25,7 @@
 #include "export/clip_export.h"
 #include "export/photo_export.h"
 #include "platform/plain_files.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ void RemoveAll() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("SNAPSRC_REGISTRY", "/nonexistent/registry.reg", 1);
+  static Sandbox sandbox;  // no settings, and neither boxes nor waits kept
+  sandbox.ForCampaign();
   imaging_library.IP_hDIB = IP_hDIB;
   imaging_library.IP_pRGB24 = IP_pRGB24;
   imaging_library.IP_ImageResample = IP_ImageResample;

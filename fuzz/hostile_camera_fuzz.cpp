@@ -37,10 +37,10 @@
 #include "camera/picture_table.h"
 #include "camera/packed_bitmap.h"
 #include "default_flags.h"
-#include "no_wait_clock.h"
 #include "platform/ascii_case.h"
 #include "platform/little_endian.h"
 #include "platform/memory.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -262,7 +262,6 @@ void* ReadingLibrary(const void* record, const uint8_t* raw) {
 Answers answers;
 HostileCamera camera;
 HostileDriver driver(&camera);
-NoWaitClock no_wait_clock;
 
 void RemoveStore() { DeletePictureStore(); }
 
@@ -292,10 +291,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Every answer costs the source several requests, and twenty pictures reach
   // every rule of the download: inputs of a few hundred answers are enough.
   PrependFuzzerFlags(argc, argv, {"-max_len=256"});
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
-  setenv("SNAPSRC_REGISTRY", "/nonexistent/registry.reg", 1);
+  static Sandbox sandbox;  // no settings, and neither boxes nor waits kept
+  sandbox.ForCampaign();
   InstallCameraDriver(&driver);
-  InstallClock(&no_wait_clock);
   imaging_library.IP_hDIB = ReadingLibrary;
   if (!CreatePictureStore()) std::abort();
   std::atexit(RemoveStore);

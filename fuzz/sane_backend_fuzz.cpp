@@ -21,16 +21,15 @@
 #include <vector>
 
 #include "default_flags.h"
-#include "no_wait_clock.h"
 #include "platform/clock.h"
 #include "platform/module_path.h"
 #include "support/sane_entry_points.h"
 #include "sim_loopback_bus.h"
 #include "simcam.h"
+#include "support/sandbox.h"
 
 namespace {
 
-NoWaitClock no_wait_clock;
 SimLoopbackBus bus;
 std::string store_parent;
 
@@ -104,24 +103,21 @@ void StoreLeftBehind() {
   if (left) std::abort();
 }
 
-void RemoveStoreParent() { rmdir(store_parent.c_str()); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Inputs are call sequences of at most 64 calls: long ones from the start.
   PrependFuzzerFlags(argc, argv, {"-len_control=0", "-max_len=512"});
-  char dir[] = "/tmp/sane_backend_fuzz.XXXXXX";
-  if (mkdtemp(dir) == nullptr) std::abort();
-  store_parent = dir;
-  atexit(RemoveStoreParent);
-  setenv("TMPDIR", dir, 1);
-  setenv("SNAPSRC_REGISTRY", "/nonexistent/registry.reg", 1);
-  unsetenv("SNAPSRC_UNATTENDED");
+  // The stores in the sandbox; no settings, and no waits kept.
+  static Sandbox sandbox;
+  sandbox.ForCampaign();
+  store_parent = sandbox.TemporaryFolder();
+  if (store_parent.empty()) std::abort();
+  sandbox.PassOn("SNAPSRC_DEVICES");  // the backend reads its configuration
+  sandbox.env().Unset("SNAPSRC_UNATTENDED");
   // No snapsrc.conf of the machine may put a device directory over the camera.
-  setenv("SANE_CONFIG_DIR", "/nonexistent/sane.d", 1);
+  sandbox.env().Set("SANE_CONFIG_DIR", sandbox.File("sane.d"));
   InstallDeviceBus(&bus);
-  InstallClock(&no_wait_clock);
   // Every open loads the imaging library and every close lets it go; kept
   // loaded here, its coverage counters stay mapped for the fuzzer to read.
   if (dlopen((ModuleDirectory() + "/KX3300_IP.DLL").c_str(), RTLD_NOW | RTLD_NODELETE) == nullptr) std::abort();

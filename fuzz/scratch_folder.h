@@ -1,24 +1,19 @@
-// A folder of a target's own for the files it makes, in TMPDIR (a campaign
-// points that at memory), removed with everything in it when the process
-// ends.
+// A folder of a target's own for the files it makes, in the sandbox (in
+// TMPDIR, which a campaign points at memory), removed with everything in it
+// when the process ends.
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "platform/directories.h"
+#include "support/sandbox.h"
 
-// `name` begins the folder's name. Aborts when no folder can be made: the
-// target cannot run without one.
+// `name` names the folder. Aborts when no folder can be made: the target
+// cannot run without one.
 inline const std::string& MakeScratchFolder(const char* name) {
-  static std::string folder;
-  std::string pattern = TemporaryDirectory() + "/" + name + ".XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  folder = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
+  static Sandbox sandbox;
+  sandbox.ForCampaign();
+  static const std::string folder = sandbox.Folder(name);
+  if (folder.empty()) std::abort();
   return folder;
 }

@@ -21,6 +21,7 @@
 #include "platform/directories.h"
 #include "platform/plain_files.h"
 #include "twain/source_state.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -34,10 +35,9 @@ void Check(bool sound) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // In TMPDIR: a campaign points it at memory.
-  settings_file = TemporaryDirectory() + "/settings_fuzz." + std::to_string(getpid()) + ".reg";
-  setenv("SNAPSRC_REGISTRY", settings_file.c_str(), 1);
-  setenv("SNAPSRC_UNATTENDED", "/dev/null", 1);
-  std::atexit([] { unlink(settings_file.c_str()); });
+  static Sandbox sandbox;
+  sandbox.ForCampaign();
+  settings_file = sandbox.File("registry.reg");  // the sandbox's settings file
   return 0;
 }
 

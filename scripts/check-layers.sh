@@ -6,15 +6,24 @@
 # - source/abi, the contracts, includes nothing of ours;
 # - the source takes nothing from outside/, and the companions in outside/
 #   take nothing from source/ but those contracts;
-# - Qt only in source/ui and source/platform/qt;
+# - inside ui, the rules lie below the two shells: ui/rules includes neither
+#   shell, a shell never includes the other, and the shells reach the TWAIN
+#   core, the SANE backend and the camera only through the rules and the
+#   window port; every file of ui lives in rules/, qt/ or win32/;
+# - Qt only in source/ui/qt and source/platform/qt;
 # - POSIX headers only in posix/ folders, <windows.h> only in win32/ folders.
+# Every file the preprocessor reads is checked, whatever its extension
+# (C, C++, Objective-C++, resource scripts).
 # Prints every include that breaks a rule and fails when there is one.
+# Usage: check-layers.sh [TREE]   (TREE defaults to this repository)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 includes() {
-  grep -rnE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
-    '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$@" || true
+  local ext globs=()
+  for ext in h hh hpp hxx inl ipp c cc cpp cxx m mm rc; do globs+=("--include=*.$ext"); done
+  [ -d "$1" ] || return 0
+  grep -rnE "${globs[@]}" '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$@" || true
 }
 
 {
@@ -53,6 +62,23 @@ function report(where, why) { print where ": " why; broken++ }
   }
 
   folder = file; sub(/^source\//, "", folder); sub(/\/.*/, "", folder)
+  # The sub-floor inside ui: rules, qt or win32 (the shells stand side by side).
+  shell = ""
+  if (folder == "ui") {
+    shell = file; sub(/^source\/ui\//, "", shell)
+    if (shell !~ /\//) { report(where, "a file of ui outside rules/, qt/ and win32/"); shell = "" }
+    else sub(/\/.*/, "", shell)
+  }
+  if (quoted != "" && shell != "") {
+    target = ""
+    if (quoted ~ /^ui\/(rules|qt|win32)\//) { target = quoted; sub(/^ui\//, "", target); sub(/\/.*/, "", target) }
+    if (shell == "rules" && (target == "qt" || target == "win32"))
+      report(where, "ui/rules includes " quoted ", a shell above the rules")
+    else if ((shell == "qt" || shell == "win32") && (target == "qt" || target == "win32") && target != shell)
+      report(where, "the " shell " shell includes " quoted " of the other shell")
+    if ((shell == "qt" || shell == "win32") && quoted ~ /^(twain|camera|sane)\//)
+      report(where, "the " shell " shell includes " quoted "; shells reach it through ui/rules or the window port")
+  }
   if (quoted != "") {
     top = quoted; sub(/\/.*/, "", top)
     if (quoted ~ /(^|\/)outside\// || quoted ~ /^\.\.\//)
@@ -64,8 +90,8 @@ function report(where, why) { print where ": " why; broken++ }
   }
   if (system_header != "") {
     if ((system_header ~ /^Q[A-Za-z0-9]*(\/|$)/ || system_header ~ /^Qt/) &&
-        file !~ /^source\/ui\// && file !~ /^source\/platform\/qt\//)
-      report(where, "Qt header <" system_header "> outside source/ui and source/platform/qt")
+        file !~ /^source\/ui\/qt\// && file !~ /^source\/platform\/qt\//)
+      report(where, "Qt header <" system_header "> outside source/ui/qt and source/platform/qt")
     if (system_header ~ posix && file !~ /\/posix\//)
       report(where, "POSIX header <" system_header "> outside a posix/ folder")
     if (tolower(system_header) == "windows.h" && file !~ /\/win32\//)

@@ -2,7 +2,8 @@
 #include "platform/module_path.h"
 #include "twain/entry.h"
 #include "twain/source_state.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ __attribute__((constructor)) void AttachSource() {
   // An exception here would unwind into the loader and end the host; a source
   // that could not attach stays unidentified instead.
   try {
-    InstallUiServices();
+    InstallShellServices(QtUiServices());
     InitSourceAtLoad(ModuleBase());
   } catch (...) {
   }

@@ -38,11 +38,25 @@ uint64_t DibBitsOffset(const DibHeader& header) { return kBitmapHeaderSize + 4 *
 int32_t BitmapWidth(const void* bitmap) { return HeaderField(bitmap, 4); }
 int32_t BitmapHeight(const void* bitmap) { return HeaderField(bitmap, 8); }
 
-bool IsSoundBitmap(void* bitmap) {
-  if (bitmap == nullptr || BlockSize(bitmap) < kBitmapHeaderSize) return false;
-  const int32_t width = BitmapWidth(bitmap);
-  const int32_t height = BitmapHeight(bitmap);
-  if (width <= 0 || height <= 0 || width > kLargestBitmapSide || height > kLargestBitmapSide) return false;
-  return BlockSize(bitmap) >=
-         kBitmapHeaderSize + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+BitmapRows ReadBitmapBytes(const uint8_t* bytes, std::size_t size, BitmapReader reader) {
+  if (bytes == nullptr || size < kBitmapHeaderSize) return {};
+  const DibHeader header = ReadDibHeader(bytes);
+  if (header.width <= 0 || header.height <= 0 || header.width > kLargestBitmapSide ||
+      header.height > kLargestBitmapSide) {
+    return {};
+  }
+  if (reader == BitmapReader::kScreen && header.bit_count != 24) return {};
+  const std::size_t row = static_cast<std::size_t>(header.width) * 3;
+  const std::size_t stride = reader == BitmapReader::kScreen ? (row + 3) / 4 * 4 : row;
+  if (size - kBitmapHeaderSize < stride * static_cast<std::size_t>(header.height)) return {};
+  return {header.width, header.height, stride};
 }
+
+BitmapRows ReadPackedBitmap(const void* bitmap, BitmapReader reader) {
+  if (bitmap == nullptr) return {};
+  void* block = const_cast<void*>(bitmap);
+  const BlockLock lock(block);
+  return ReadBitmapBytes(lock.bytes(), BlockSize(block), reader);
+}
+
+bool IsSoundBitmap(void* bitmap) { return static_cast<bool>(ReadPackedBitmap(bitmap, BitmapReader::kOurs)); }

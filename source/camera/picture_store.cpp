@@ -69,17 +69,17 @@ bool CreatePictureStoreAt(const LocalTime& now) {
 
 bool PictureStoreReady() { return picture_store.store_dir[0] != '\0'; }
 
-void DeletePictureStore() {
+void DeletePictureStore(PictureStoreState& store) {
   if (ReadSettingNumber("NotDelete") != 0) return;
-  if (!PictureStoreReady()) return;
+  if (store.store_dir[0] == '\0') return;
   char path[kStorePathSize + 16];
   // Only the names a download writes: anything else someone put there stays,
   // and with it the directory.
   for (int record = 0; record < kStoreFileCount; ++record) {
-    if (FormatRecordPath(picture_store.store_dir, record, path, sizeof path)) RemoveFile(path);
+    if (FormatRecordPath(store.store_dir, record, path, sizeof path)) RemoveFile(path);
   }
-  RemoveEmptyDirectory(picture_store.store_dir);
-  ResetPictureStore();
+  RemoveEmptyDirectory(store.store_dir);
+  store = {};
 }
 
 void UseBarPath() {

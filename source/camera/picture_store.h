@@ -45,11 +45,14 @@ bool CreatePictureStoreAt(const LocalTime& now);
 // True while there is a store to write into.
 bool PictureStoreReady();
 
-// Unless "NotDelete" is set: removes 0000.bar..0207.bar from the store and then
+// Unless "NotDelete" is set: removes 0000.bar..0207.bar from `store` and then
 // the directory itself (which stays when anything else was put in it), and
 // forgets the store. Failures are quiet. With "NotDelete" everything stays on
 // disk and in memory.
-void DeletePictureStore();
+void DeletePictureStore(PictureStoreState& store);
+
+// The same for the store in use.
+inline void DeletePictureStore() { DeletePictureStore(picture_store); }
 
 // After every successful download: picture_dir becomes the "bar_path" setting
 // when it can be read, else stays (or returns to) the store.

@@ -92,11 +92,16 @@ using JpegBits = uint64_t;
 #endif
 using JpegBitWriter = JpegBitWriterOf<JpegBits>;
 
+// The level shift, forward DCT and quantisation of blocks a and b, each by
+// its reciprocals, natural order.
+using JpegQuantisePair = void (*)(const int16_t* a, const int16_t* b, const uint16_t* reciprocal_a,
+                                  const uint16_t* reciprocal_b, int16_t* quantised_a, int16_t* quantised_b);
+
 // The entropy coder of one image. Writes from `out` on; nothing is written
 // past what Finish returns.
 class JpegBlockCoder {
  public:
-  JpegBlockCoder(uint8_t* out, const JpegQuantTables& tables) : tables_(tables) { writer_.out = out; }
+  JpegBlockCoder(uint8_t* out, const JpegQuantTables& tables);
 
   // Codes one block of samples 0..255: component 0 is luminance, 1 Cb, 2 Cr.
   void Code(const int16_t* samples, int component);
@@ -112,8 +117,8 @@ class JpegBlockCoder {
   uint8_t* Finish();
 
  private:
-  // The level shift, forward DCT and quantisation of one block, natural order.
-  void Quantise(const int16_t* samples, int component, int16_t* quantised) const;
+  // The reciprocals of the quantisation table of a component.
+  const uint16_t* Reciprocal(int component) const { return tables_.reciprocal[component == 0 ? 0 : 1]; }
 
   // Codes one quantised block in natural order.
   void CodeQuantised(const int16_t* quantised, int component);
@@ -124,5 +129,6 @@ class JpegBlockCoder {
 
   JpegBitWriter writer_;
   const JpegQuantTables& tables_;
+  JpegQuantisePair quantise_pair_;  // null where pairs go one block after the other
   int16_t dc_pred_[3] = {0, 0, 0};
 };

@@ -21,11 +21,6 @@ namespace {
 
 constexpr unsigned kMaxSide = 65535;
 
-// Stream bytes around the entropy-coded data: SOI, DQT, DHT, SOF0, SOS, EOI.
-constexpr std::size_t HeaderBytes(unsigned format) {
-  return 2 + 134 + kJpegDhtSegment.size() + (format == JPEG_GRAY ? 13 + 10 : 19 + 14) + 2;
-}
-
 // The longest a block can code to: a DC code of at most 11 bits with 11 extra
 // bits, and 63 AC codes of at most 16 bits with 10 extra bits each (a run of
 // sixteen zeros costs less than the coefficients it replaces).
@@ -40,64 +35,139 @@ unsigned BlocksPerMcu(unsigned format) {
   }
 }
 
-void PutBigEndian16(uint8_t*& out, unsigned value) {
-  *out++ = static_cast<uint8_t>(value >> 8);
-  *out++ = static_cast<uint8_t>(value);
+// Big-endian fields into the caller's buffer, one call per field. Without a
+// buffer it only counts: the output bound takes the size of the headers from
+// the same code that writes them.
+class BigEndianWriter {
+ public:
+  explicit BigEndianWriter(uint8_t* out = nullptr) : out_(out) {}
+
+  void U8(unsigned value) {
+    if (out_ != nullptr) out_[size_] = static_cast<uint8_t>(value);
+    ++size_;
+  }
+  void U16(unsigned value) {
+    U8(value >> 8);
+    U8(value);
+  }
+  void Bytes(const uint8_t* data, std::size_t count) {
+    if (out_ != nullptr) std::memcpy(out_ + size_, data, count);
+    size_ += count;
+  }
+
+  // A marker segment: its marker, its length (which counts itself), then
+  // what `body` writes; the length is filled in once the body is written.
+  template <typename Body>
+  void Segment(uint8_t marker, Body body) {
+    Marker(marker);
+    const std::size_t length_at = size_;
+    U16(0);
+    body();
+    if (out_ != nullptr) {
+      const std::size_t length = size_ - length_at;
+      out_[length_at] = static_cast<uint8_t>(length >> 8);
+      out_[length_at + 1] = static_cast<uint8_t>(length);
+    }
+  }
+  void Marker(uint8_t marker) {
+    U8(0xFF);
+    U8(marker);
+  }
+
+  std::size_t size() const { return size_; }
+  uint8_t* end() const { return out_ + size_; }
+
+ private:
+  uint8_t* out_;
+  std::size_t size_ = 0;
+};
+
+// Markers of T.81 Table B.1.
+constexpr uint8_t kStartOfImage = 0xD8, kEndOfImage = 0xD9;
+constexpr uint8_t kQuantisationTables = 0xDB, kHuffmanTables = 0xC4;
+constexpr uint8_t kBaselineFrame = 0xC0, kStartOfScan = 0xDA;
+
+// One component as the frame and scan headers name it.
+struct Component {
+  uint8_t id;
+  uint8_t sampling;        // horizontal factor in the high half, vertical in the low
+  uint8_t quant_table;     // 0 luminance, 1 chrominance
+  uint8_t huffman_tables;  // DC table in the high half, AC in the low
+};
+
+struct Components {
+  Component list[3];
+  unsigned count;
+};
+
+Components ComponentsOf(unsigned format) {
+  if (format == JPEG_GRAY) return {{{1, 0x11, 0, 0x00}}, 1};
+  const uint8_t luminance = format == JPEG_YCC420 ? 0x22 : (format == JPEG_YCC422 ? 0x21 : 0x11);
+  return {{{1, luminance, 0, 0x00}, {2, 0x11, 1, 0x11}, {3, 0x11, 1, 0x11}}, 3};
 }
 
-uint8_t* WriteHeaders(uint8_t* out, unsigned format, unsigned width, unsigned height,
-                      const JpegQuantTables& tables) {
-  *out++ = 0xFF;
-  *out++ = 0xD8;
-
-  *out++ = 0xFF;
-  *out++ = 0xDB;
-  PutBigEndian16(out, 132);
-  for (int t = 0; t < 2; ++t) {
-    *out++ = static_cast<uint8_t>(t);
-    std::memcpy(out, tables.dqt[t], 64);
-    out += 64;
-  }
-
-  std::memcpy(out, kJpegDhtSegment.data(), kJpegDhtSegment.size());
-  out += kJpegDhtSegment.size();
-
-  const bool gray = format == JPEG_GRAY;
-  const uint8_t luminance_factors = format == JPEG_YCC420 ? 0x22 : (format == JPEG_YCC422 ? 0x21 : 0x11);
-  *out++ = 0xFF;
-  *out++ = 0xC0;
-  PutBigEndian16(out, gray ? 11 : 17);
-  *out++ = 8;
-  PutBigEndian16(out, height);
-  PutBigEndian16(out, width);
-  *out++ = gray ? 1 : 3;
-  *out++ = 1;
-  *out++ = luminance_factors;
-  *out++ = 0;
-  if (!gray) {
-    for (uint8_t component : {2, 3}) {
-      *out++ = component;
-      *out++ = 0x11;
-      *out++ = 1;
+void AddQuantisationTables(BigEndianWriter& out, const JpegQuantTables& tables) {
+  out.Segment(kQuantisationTables, [&] {
+    for (uint8_t t = 0; t < 2; ++t) {
+      out.U8(t);  // 8-bit entries, table t
+      out.Bytes(tables.dqt[t], sizeof tables.dqt[t]);
     }
-  }
+  });
+}
 
-  *out++ = 0xFF;
-  *out++ = 0xDA;
-  PutBigEndian16(out, gray ? 8 : 12);
-  *out++ = gray ? 1 : 3;
-  *out++ = 1;
-  *out++ = 0x00;
-  if (!gray) {
-    for (uint8_t component : {2, 3}) {
-      *out++ = component;
-      *out++ = 0x11;
+void AddHuffmanTables(BigEndianWriter& out) {
+  out.Segment(kHuffmanTables, [&] { out.Bytes(kJpegHuffmanTables.data(), kJpegHuffmanTables.size()); });
+}
+
+void AddFrameHeader(BigEndianWriter& out, unsigned format, unsigned width, unsigned height) {
+  const Components components = ComponentsOf(format);
+  out.Segment(kBaselineFrame, [&] {
+    out.U8(8);  // bits per sample
+    out.U16(height);
+    out.U16(width);
+    out.U8(components.count);
+    for (unsigned c = 0; c < components.count; ++c) {
+      out.U8(components.list[c].id);
+      out.U8(components.list[c].sampling);
+      out.U8(components.list[c].quant_table);
     }
-  }
-  *out++ = 0;
-  *out++ = 63;
-  *out++ = 0;
-  return out;
+  });
+}
+
+void AddScanHeader(BigEndianWriter& out, unsigned format) {
+  const Components components = ComponentsOf(format);
+  out.Segment(kStartOfScan, [&] {
+    out.U8(components.count);
+    for (unsigned c = 0; c < components.count; ++c) {
+      out.U8(components.list[c].id);
+      out.U8(components.list[c].huffman_tables);
+    }
+    // Sequential: the whole spectrum, 0 to 63, no successive approximation.
+    out.U8(0);
+    out.U8(63);
+    out.U8(0);
+  });
+}
+
+// Everything before the entropy-coded data.
+void AddHeaders(BigEndianWriter& out, unsigned format, unsigned width, unsigned height,
+                const JpegQuantTables& tables) {
+  out.Marker(kStartOfImage);
+  AddQuantisationTables(out, tables);
+  AddHuffmanTables(out);
+  AddFrameHeader(out, format, width, height);
+  AddScanHeader(out, format);
+}
+
+void AddEndOfImage(BigEndianWriter& out) { out.Marker(kEndOfImage); }
+
+// Stream bytes around the entropy-coded data, counted by writing them nowhere;
+// no field's size depends on the picture's size or tables.
+std::size_t HeaderBytes(unsigned format) {
+  BigEndianWriter counter;
+  AddHeaders(counter, format, 1, 1, JpegQuantTables{});
+  AddEndOfImage(counter);
+  return counter.size();
 }
 
 // Fills the blocks of one MCU whose top-left input byte is `mcu`, `width` ×
@@ -247,9 +317,10 @@ uint8_t* EncodeJpeg(uint8_t* input, uint8_t* output, unsigned scale, unsigned fo
   if (convert) format = JPEG_YCC422;
   JpegQuantTables tables;
   BuildJpegQuantTables(scale, &tables);
-  uint8_t* out = WriteHeaders(output, format, width, height, tables);
+  BigEndianWriter headers(output);
+  AddHeaders(headers, format, width, height, tables);
 
-  JpegBlockCoder coder(out, tables);
+  JpegBlockCoder coder(headers.end(), tables);
   alignas(16) JpegBlocks blocks;
   const unsigned luminance_blocks = BlocksPerMcu(format) == 1 ? 1 : BlocksPerMcu(format) - 2;
   for (uint32_t my = 0; my < g.mcus_down; ++my) {
@@ -272,10 +343,9 @@ uint8_t* EncodeJpeg(uint8_t* input, uint8_t* output, unsigned scale, unsigned fo
       if (format != JPEG_GRAY) coder.CodePair(blocks[luminance_blocks], 1, blocks[luminance_blocks + 1], 2);
     }
   }
-  out = coder.Finish();
-  *out++ = 0xFF;
-  *out++ = 0xD9;
-  return out;
+  BigEndianWriter trailer(coder.Finish());
+  AddEndOfImage(trailer);
+  return trailer.end();
 }
 
 bool SaveJpegFile(const char* path, uint8_t* bits, unsigned width, unsigned height) {

@@ -41,11 +41,10 @@ inline constexpr std::array<uint8_t, 64> kJpegZigzag = [] {
   return map;
 }();
 
-// The whole DHT segment, marker included: Tables K.3 (DC luminance), K.4 (DC
-// chrominance), K.5 (AC luminance) and K.6 (AC chrominance), each as 16
-// code-length counts followed by its symbols.
-inline constexpr std::array<uint8_t, 420> kJpegDhtSegment = {
-    0xFF, 0xC4, 0x01, 0xA2,
+// What the DHT segment holds after its length: Tables K.3 (DC luminance),
+// K.4 (DC chrominance), K.5 (AC luminance) and K.6 (AC chrominance), each as
+// its class/identifier byte, 16 code-length counts and its symbols.
+inline constexpr std::array<uint8_t, 416> kJpegHuffmanTables = {
     // K.3
     0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0,  //
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
@@ -79,8 +78,8 @@ inline constexpr std::array<uint8_t, 420> kJpegDhtSegment = {
     0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8,
     0xF9, 0xFA};
 
-// Where each table's class/identifier byte sits in the segment.
-inline constexpr int kJpegDhtDcLuminance = 4;
+// Where each table's class/identifier byte sits in kJpegHuffmanTables.
+inline constexpr int kJpegDhtDcLuminance = 0;
 inline constexpr int kJpegDhtDcChrominance = kJpegDhtDcLuminance + 1 + 16 + 12;
 inline constexpr int kJpegDhtAcLuminance = kJpegDhtDcChrominance + 1 + 16 + 12;
 inline constexpr int kJpegDhtAcChrominance = kJpegDhtAcLuminance + 1 + 16 + 162;
@@ -104,12 +103,12 @@ constexpr int JpegAcEntryOfSymbol(int symbol) {
 }
 
 // The canonical codes of T.81 Annex C for the table whose class/identifier
-// byte is at `at` in the DHT segment.
+// byte is at `at` in kJpegHuffmanTables.
 template <int N>
 constexpr JpegHuffmanTable<N> DeriveJpegHuffmanTable(int at) {
   JpegHuffmanTable<N> table{};
-  const uint8_t* counts = &kJpegDhtSegment[at + 1];
-  const uint8_t* symbols = &kJpegDhtSegment[at + 17];
+  const uint8_t* counts = &kJpegHuffmanTables[at + 1];
+  const uint8_t* symbols = &kJpegHuffmanTables[at + 17];
   unsigned code = 0;
   int k = 0;
   for (int length = 1; length <= 16; ++length) {
@@ -135,6 +134,6 @@ inline constexpr std::array<uint8_t, 256> kJpegBitLength = [] {
   return bits;
 }();
 
-static_assert(kJpegDhtAcChrominance + 1 + 16 + 162 == kJpegDhtSegment.size());
+static_assert(kJpegDhtAcChrominance + 1 + 16 + 162 == kJpegHuffmanTables.size());
 static_assert(kJpegAcLuminanceCodes.length[kJpegAcEndOfBlock] == 4);
 static_assert(kJpegDcLuminanceCodes.length[0] == 2 && kJpegDcChrominanceCodes.length[0] == 2);

@@ -1,16 +1,9 @@
 #include "platform/beep.h"
 
+#include "platform/ui_services.h"
 #include "platform/unattended.h"
-
-namespace {
-
-BeepSound* installed_sound = nullptr;
-
-}  // namespace
-
-void InstallBeepSound(BeepSound* sound) { installed_sound = sound; }
 
 void Beep() {
   if (const auto log = UnattendedLogPath()) AppendUnattendedRecord(*log, kBeepRecord, "", "", "");
-  if (installed_sound != nullptr) installed_sound->Play();
+  InstalledUiServices().beep.Play();
 }

@@ -9,9 +9,6 @@ class BeepSound {
   virtual void Play() = 0;
 };
 
-// The sound the beep plays; null (the default) plays none.
-void InstallBeepSound(BeepSound* sound);
-
 void Beep();
 
 // The caption field of a beep's line in the unattended log.

@@ -1,36 +1,19 @@
 #include "platform/main_window_port.h"
 
-namespace {
+#include "platform/ui_services.h"
 
-MainWindowPort* main_window_port = nullptr;
-
-}  // namespace
-
-void InstallMainWindowPort(MainWindowPort* port) { main_window_port = port; }
-
-void* CreateMainWindow(void* instance, void* parent) {
-  return main_window_port != nullptr ? main_window_port->Create(instance, parent) : nullptr;
+WindowRef CreateMainWindow(void* instance, WindowRef parent) {
+  return InstalledUiServices().main_window.Create(instance, parent);
 }
 
-void ReleaseMainWindow() {
-  if (main_window_port != nullptr) main_window_port->Release();
-}
+void ReleaseMainWindow() { InstalledUiServices().main_window.Release(); }
 
-void ShowMainWindow(void* window) {
-  if (main_window_port != nullptr) main_window_port->Show(window);
-}
+void ShowMainWindow(WindowRef window) { InstalledUiServices().main_window.Show(window); }
 
-void DestroyMainWindow(void* window) {
-  if (main_window_port != nullptr) main_window_port->Destroy(window);
-}
+void DestroyMainWindow(WindowRef window) { InstalledUiServices().main_window.Destroy(window); }
 
-// Without a window there is nothing a thread could touch wrongly.
-bool MainWindowThreadOk() { return main_window_port == nullptr || main_window_port->ThreadOk(); }
+bool MainWindowThreadOk() { return InstalledUiServices().main_window.ThreadOk(); }
 
-void SendMainWindowCancel() {
-  if (main_window_port != nullptr) main_window_port->SendCancel();
-}
+void SendMainWindowCancel() { InstalledUiServices().main_window.SendCancel(); }
 
-bool OfferMainWindowEvent(void* host_event) {
-  return main_window_port != nullptr && main_window_port->OfferEvent(host_event);
-}
+bool OfferMainWindowEvent(void* host_event) { return InstalledUiServices().main_window.OfferEvent(host_event); }

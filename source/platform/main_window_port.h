@@ -1,34 +1,33 @@
 // The source's window as the TWAIN core sees it: made at MSG_ENABLEDS, released
 // and destroyed at MSG_DISABLEDS. Handles are opaque to the core. The window
-// layer installs the real window at load; with nothing installed no window
-// can be made.
+// layer installs the real window at load (platform/ui_services.h); with
+// nothing installed no window can be made.
 #pragma once
+
+#include "platform/window_ref.h"
 
 class MainWindowPort {
  public:
   virtual ~MainWindowPort() = default;
-  virtual void* Create(void* instance, void* parent) = 0;
+  virtual WindowRef Create(void* instance, WindowRef parent) = 0;
   virtual void Release() = 0;
-  virtual void Show(void* window) = 0;
-  virtual void Destroy(void* window) = 0;
+  virtual void Show(WindowRef window) = 0;
+  virtual void Destroy(WindowRef window) = 0;
   virtual bool ThreadOk() = 0;
   virtual void SendCancel() = 0;
   virtual bool OfferEvent(void* host_event) = 0;
 };
 
-// Installs `port` for every later call; null: none.
-void InstallMainWindowPort(MainWindowPort* port);
-
 // Makes the window, owned by `parent` when that is one of this process's
-// widgets; null when no window could be made (also when called from a thread
+// widgets; none when no window could be made (also when called from a thread
 // that cannot own widgets).
-void* CreateMainWindow(void* instance, void* parent);
+WindowRef CreateMainWindow(void* instance, WindowRef parent);
 
 // Frees what the window holds; the window itself goes with DestroyMainWindow.
 void ReleaseMainWindow();
 
-void ShowMainWindow(void* window);
-void DestroyMainWindow(void* window);
+void ShowMainWindow(WindowRef window);
+void DestroyMainWindow(WindowRef window);
 
 // True when the calling thread may touch the window.
 bool MainWindowThreadOk();

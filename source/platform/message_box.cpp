@@ -1,16 +1,9 @@
 #include "platform/message_box.h"
 
+#include "platform/ui_services.h"
 #include "platform/unattended.h"
 
-namespace {
-
-MessageBoxUi* message_box_ui = nullptr;
-
-}  // namespace
-
-void InstallMessageBoxUi(MessageBoxUi* ui) { message_box_ui = ui; }
-
-MessageAnswer ShowMessageBox(void* owner, std::string_view caption, std::string_view text,
+MessageAnswer ShowMessageBox(WindowRef owner, std::string_view caption, std::string_view text,
                              MessageButtons buttons, MessageIcon icon) {
   const MessageAnswer safe_answer = buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
   if (auto log = UnattendedLogPath()) {
@@ -18,6 +11,5 @@ MessageAnswer ShowMessageBox(void* owner, std::string_view caption, std::string_
                            safe_answer == MessageAnswer::No ? "No" : "OK");
     return safe_answer;
   }
-  if (message_box_ui == nullptr) return safe_answer;
-  return message_box_ui->Ask(owner, caption, text, buttons, icon);
+  return InstalledUiServices().message_boxes.Ask(owner, caption, text, buttons, icon);
 }

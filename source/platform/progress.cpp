@@ -1,27 +1,10 @@
 #include "platform/progress.h"
 
-namespace {
+#include "platform/ui_services.h"
 
-class NoProgressUi final : public ProgressUi {
- public:
-  void Open(void*) override {}
-  void Close() override {}
-  void Begin(int) override {}
-  void Step() override {}
-  void* Window() override { return nullptr; }
-  bool Pump() override { return false; }
-};
-
-NoProgressUi no_progress_ui;
-ProgressUi* progress_ui = &no_progress_ui;
-
-}  // namespace
-
-void InstallProgressUi(ProgressUi* ui) { progress_ui = ui != nullptr ? ui : &no_progress_ui; }
-
-void OpenProgressDialog(void* owner) { progress_ui->Open(owner); }
-void CloseProgressDialog() { progress_ui->Close(); }
-void ProgressBegin(int total) { progress_ui->Begin(total); }
-void ProgressStep() { progress_ui->Step(); }
-void* ProgressDialogWindow() { return progress_ui->Window(); }
-bool PumpMessages() { return progress_ui->Pump(); }
+void OpenProgressDialog(WindowRef owner) { InstalledUiServices().progress.Open(owner); }
+void CloseProgressDialog() { InstalledUiServices().progress.Close(); }
+void ProgressBegin(int total) { InstalledUiServices().progress.Begin(total); }
+void ProgressStep() { InstalledUiServices().progress.Step(); }
+WindowRef ProgressDialogWindow() { return InstalledUiServices().progress.Window(); }
+bool PumpMessages() { return InstalledUiServices().progress.Pump(); }

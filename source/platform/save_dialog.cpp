@@ -2,17 +2,10 @@
 
 #include <cstdlib>
 
+#include "platform/ui_services.h"
 #include "platform/unattended.h"
 
 SaveDialogState save_dialog_state;
-
-namespace {
-
-SaveDialogUi* save_dialog_ui = nullptr;
-
-}  // namespace
-
-void InstallSaveDialogUi(SaveDialogUi* ui) { save_dialog_ui = ui; }
 
 void ResetSaveDialogState() { save_dialog_state = SaveDialogState{}; }
 
@@ -36,12 +29,12 @@ bool ParseSaveAsAnswer(std::string_view value, SaveDialogChoice* choice) {
   return true;
 }
 
-bool ShowSaveDialog(void* owner, SaveDialogChoice* choice) {
+bool ShowSaveDialog(WindowRef owner, SaveDialogChoice* choice) {
   if (choice == nullptr) return false;
   if (UnattendedLogPath()) {
     const char* answer = std::getenv("SNAPSRC_SAVE_AS");
     if (answer == nullptr || !ParseSaveAsAnswer(answer, choice)) return false;
-  } else if (save_dialog_ui == nullptr || !save_dialog_ui->Ask(owner, choice)) {
+  } else if (!InstalledUiServices().save_dialog.Ask(owner, choice)) {
     return false;
   }
   save_dialog_state.filter_index = choice->filter_index;

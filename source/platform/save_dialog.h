@@ -1,7 +1,7 @@
 // The save-file dialog of the "Save photos" command, behind a Qt-free
 // interface: export code asks for a path and a file type and never sees Qt.
-// The window layer installs the real dialog; with none installed every
-// question is cancelled.
+// The window layer installs the real dialog (platform/ui_services.h); with
+// none installed every question is cancelled.
 //
 // With SNAPSRC_UNATTENDED set no dialog opens: the answer comes from
 // SNAPSRC_SAVE_AS=<path>[;bmp|;jpg] (JPG when no type is given), and an unset
@@ -10,6 +10,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "platform/window_ref.h"
 
 // The filters, in their order; the filter index counts from 1.
 constexpr int kSaveFilterJpeg = 1;
@@ -41,14 +43,11 @@ class SaveDialogUi {
  public:
   virtual ~SaveDialogUi() = default;
   // Shows the dialog and fills `choice`; false when the person cancelled.
-  virtual bool Ask(void* owner, SaveDialogChoice* choice) = 0;
+  virtual bool Ask(WindowRef owner, SaveDialogChoice* choice) = 0;
 };
-
-// Installs `ui` for every later question; null: none, every question cancels.
-void InstallSaveDialogUi(SaveDialogUi* ui);
 
 // Asks for the save target, owned by `owner` (a window of this process, else
 // none). True when the user confirmed; the choice is then filled and its filter
 // becomes the one the dialog starts with next time. The dialog asks no
 // overwrite question of its own.
-bool ShowSaveDialog(void* owner, SaveDialogChoice* choice);
+bool ShowSaveDialog(WindowRef owner, SaveDialogChoice* choice);

@@ -1,5 +1,6 @@
 // The wait cursor a long operation shows. The window layer installs what
-// shows it; with nothing installed there is no cursor to change.
+// shows it (platform/ui_services.h); with nothing installed there is no cursor
+// to change.
 #pragma once
 
 class WaitCursorUi {
@@ -11,9 +12,6 @@ class WaitCursorUi {
   // Puts back the cursor that was there before the matching Show.
   virtual void Restore() = 0;
 };
-
-// Installs `ui` for every later guard; null: none.
-void InstallWaitCursorUi(WaitCursorUi* ui);
 
 // Shows the wait cursor for as long as it lives, and puts back whatever cursor
 // was there before on every way out. Guards nest.

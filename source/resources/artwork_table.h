@@ -45,8 +45,9 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {417, "button_save.png", 208, 52, 4, ArtworkFormat::kAlpha},
 };
 
-// Frames of a picture-button strip, left to right.
-enum ButtonFrame { kFrameNormal = 0, kFrameHover = 1, kFramePressed = 2, kFrameDisabled = 3 };
+// Frames of a picture-button strip, left to right: what the artwork paints
+// and what a button shows for its state (ui/rules/button_frame.h).
+enum class ButtonFrame { kNormal = 0, kHovered = 1, kPressed = 2, kDisabled = 3 };
 
 // The pixel of the hand cursor that points: the tip of the index finger.
 constexpr int kHandCursorHotX = 11;

@@ -95,29 +95,29 @@ constexpr int LanguageIndex(int language_offset) {
 // Main window: skin-sized, caption-less. The cells sit in a 3 x 3 grid with
 // 4 pixels between them; the buttons are one frame of their strip large.
 inline constexpr DialogControl kMainWindowControls[] = {
-    {kCellFirstId + 0, ControlKind::kCell, {53, 43, 80, 60}, {"Picture0", "Picture0", "Picture0"}, 0, false, true, false},
-    {kCellFirstId + 1, ControlKind::kCell, {137, 43, 80, 60}, {"Picture1", "Picture1", "Picture1"}, 0, false, true, false},
-    {kCellFirstId + 2, ControlKind::kCell, {221, 43, 80, 60}, {"Picture2", "Picture2", "Picture2"}, 0, false, true, false},
-    {kCellFirstId + 3, ControlKind::kCell, {53, 107, 80, 60}, {"Picture3", "Picture3", "Picture3"}, 0, false, true, false},
-    {kCellFirstId + 4, ControlKind::kCell, {137, 107, 80, 60}, {"Picture4", "Picture4", "Picture4"}, 0, false, true, false},
-    {kCellFirstId + 5, ControlKind::kCell, {221, 107, 80, 60}, {"Picture5", "Picture5", "Picture5"}, 0, false, true, false},
-    {kCellFirstId + 6, ControlKind::kCell, {53, 171, 80, 60}, {"Picture6", "Picture6", "Picture6"}, 0, false, true, false},
-    {kCellFirstId + 7, ControlKind::kCell, {137, 171, 80, 60}, {"Picture7", "Picture7", "Picture7"}, 0, false, true, false},
-    {kCellFirstId + 8, ControlKind::kCell, {221, 171, 80, 60}, {"Picture8", "Picture8", "Picture8"}, 0, false, true, false},
+    {ControlNumber(CellControl(0)), ControlKind::kCell, {53, 43, 80, 60}, {"Picture0", "Picture0", "Picture0"}, 0, false, true, false},
+    {ControlNumber(CellControl(1)), ControlKind::kCell, {137, 43, 80, 60}, {"Picture1", "Picture1", "Picture1"}, 0, false, true, false},
+    {ControlNumber(CellControl(2)), ControlKind::kCell, {221, 43, 80, 60}, {"Picture2", "Picture2", "Picture2"}, 0, false, true, false},
+    {ControlNumber(CellControl(3)), ControlKind::kCell, {53, 107, 80, 60}, {"Picture3", "Picture3", "Picture3"}, 0, false, true, false},
+    {ControlNumber(CellControl(4)), ControlKind::kCell, {137, 107, 80, 60}, {"Picture4", "Picture4", "Picture4"}, 0, false, true, false},
+    {ControlNumber(CellControl(5)), ControlKind::kCell, {221, 107, 80, 60}, {"Picture5", "Picture5", "Picture5"}, 0, false, true, false},
+    {ControlNumber(CellControl(6)), ControlKind::kCell, {53, 171, 80, 60}, {"Picture6", "Picture6", "Picture6"}, 0, false, true, false},
+    {ControlNumber(CellControl(7)), ControlKind::kCell, {137, 171, 80, 60}, {"Picture7", "Picture7", "Picture7"}, 0, false, true, false},
+    {ControlNumber(CellControl(8)), ControlKind::kCell, {221, 171, 80, 60}, {"Picture8", "Picture8", "Picture8"}, 0, false, true, false},
     // Picture buttons in the order the window sets them up; their template
     // texts are never drawn (the tooltips come from the string table).
-    {kDownloadButtonId, ControlKind::kPictureButton, {192, 267, 52, 52}, {}, 410, true, true, false},
-    {kPreviousPageButtonId, ControlKind::kPictureButton, {85, 269, 42, 42}, {}, 411, true, true, false},
-    {kNextPageButtonId, ControlKind::kPictureButton, {137, 269, 42, 42}, {}, 412, true, true, false},
-    {kTransferButtonId, ControlKind::kPictureButton, {261, 267, 52, 52}, {}, 413, false, true, false},
-    {kCloseButtonId, ControlKind::kPictureButton, {7, 240, 32, 32}, {}, 414, true, true, false},
-    {kSelectAllButtonId, ControlKind::kPictureButton, {335, 210, 52, 52}, {}, 415, false, true, false},
-    {kEditImageButtonId, ControlKind::kPictureButton, {392, 245, 52, 52}, {}, 416, false, true, false},
-    {kSaveButtonId, ControlKind::kPictureButton, {324, 268, 52, 52}, {}, 417, false, true, false},
-    {kPagesLabelId, ControlKind::kLabel, {370, 105, 64, 16}, {"Pages:", "頁數:", "页面:"}, 0, true, false, false},
-    {kPageCounterId, ControlKind::kLabel, {370, 121, 64, 16}, {"00/00", "00/00", "00/00"}, 0, true, false, false},
-    {kSelectedLabelId, ControlKind::kLabel, {370, 148, 64, 16}, {"Selected:", "選擇:", "照片:"}, 0, true, false, false},
-    {kSelectionCounterId, ControlKind::kLabel, {370, 164, 64, 16}, {"00/00", "00/00", "00/00"}, 0, true, false, false},
+    {ControlNumber(MainControlId::kDownloadButton), ControlKind::kPictureButton, {192, 267, 52, 52}, {}, 410, true, true, false},
+    {ControlNumber(MainControlId::kPreviousPageButton), ControlKind::kPictureButton, {85, 269, 42, 42}, {}, 411, true, true, false},
+    {ControlNumber(MainControlId::kNextPageButton), ControlKind::kPictureButton, {137, 269, 42, 42}, {}, 412, true, true, false},
+    {ControlNumber(MainControlId::kTransferButton), ControlKind::kPictureButton, {261, 267, 52, 52}, {}, 413, false, true, false},
+    {ControlNumber(MainControlId::kCloseButton), ControlKind::kPictureButton, {7, 240, 32, 32}, {}, 414, true, true, false},
+    {ControlNumber(MainControlId::kSelectAllButton), ControlKind::kPictureButton, {335, 210, 52, 52}, {}, 415, false, true, false},
+    {ControlNumber(MainControlId::kEditImageButton), ControlKind::kPictureButton, {392, 245, 52, 52}, {}, 416, false, true, false},
+    {ControlNumber(MainControlId::kSaveButton), ControlKind::kPictureButton, {324, 268, 52, 52}, {}, 417, false, true, false},
+    {ControlNumber(MainControlId::kPagesLabel), ControlKind::kLabel, {370, 105, 64, 16}, {"Pages:", "頁數:", "页面:"}, 0, true, false, false},
+    {ControlNumber(MainControlId::kPageCounter), ControlKind::kLabel, {370, 121, 64, 16}, {"00/00", "00/00", "00/00"}, 0, true, false, false},
+    {ControlNumber(MainControlId::kSelectedLabel), ControlKind::kLabel, {370, 148, 64, 16}, {"Selected:", "選擇:", "照片:"}, 0, true, false, false},
+    {ControlNumber(MainControlId::kSelectionCounter), ControlKind::kLabel, {370, 164, 64, 16}, {"00/00", "00/00", "00/00"}, 0, true, false, false},
 };
 
 // Image adjustment dialog. Buttons 1 and 108 are one frame (72 x 36) of the
@@ -126,16 +126,16 @@ inline constexpr DialogControl kMainWindowControls[] = {
 inline constexpr DialogControl kAdjustDialogControls[] = {
     {-1, ControlKind::kGroupBox, {10, 6, 300, 170}, {"ImageProcess", "影像處理", "影像处理"}, 0, true, false, false},
     {-1, ControlKind::kLabel, {24, 34, 88, 18}, {"Brightness:", "亮度:", "亮度:"}, 0, true, false, false},
-    {kBrightnessSlider, ControlKind::kSlider, {114, 32, 142, 22}, {}, 0, true, false, false},
-    {kBrightnessValue, ControlKind::kLabel, {262, 34, 36, 18}, {"0", "0", "0"}, 0, true, false, false},
+    {ControlNumber(AdjustControlId::kBrightnessSlider), ControlKind::kSlider, {114, 32, 142, 22}, {}, 0, true, false, false},
+    {ControlNumber(AdjustControlId::kBrightnessValue), ControlKind::kLabel, {262, 34, 36, 18}, {"0", "0", "0"}, 0, true, false, false},
     {-1, ControlKind::kLabel, {24, 66, 88, 18}, {"Contrast:", "對比:", "对比:"}, 0, true, false, false},
-    {kContrastSlider, ControlKind::kSlider, {114, 64, 142, 22}, {}, 0, true, false, false},
-    {kContrastValue, ControlKind::kLabel, {262, 66, 36, 18}, {"0", "0", "0"}, 0, true, false, false},
-    {kIncreaseResolutionBox, ControlKind::kCheckBox, {24, 96, 272, 20}, {"Increase Resolution", "數位放大", "数位放大"}, 0, true, false, false},
-    {kHighQualityRadio, ControlKind::kRadioButton, {24, 120, 272, 20}, {"High Quality Mode", "優質模式", "优质模式"}, 0, true, false, false},
-    {kNormalQualityRadio, ControlKind::kRadioButton, {24, 144, 272, 20}, {"Normal Quality Mode", "高速模式", "高速模式"}, 0, true, false, false},
-    {kAdjustOkButton, ControlKind::kStripButton, {56, 188, 72, 36}, {"OK", "確定", "确定"}, 402, true, true, true},
-    {kDefaultButton, ControlKind::kStripButton, {192, 188, 72, 36}, {"Default", "預設值", "默认值"}, 402, true, true, true},
+    {ControlNumber(AdjustControlId::kContrastSlider), ControlKind::kSlider, {114, 64, 142, 22}, {}, 0, true, false, false},
+    {ControlNumber(AdjustControlId::kContrastValue), ControlKind::kLabel, {262, 66, 36, 18}, {"0", "0", "0"}, 0, true, false, false},
+    {ControlNumber(AdjustControlId::kIncreaseResolutionBox), ControlKind::kCheckBox, {24, 96, 272, 20}, {"Increase Resolution", "數位放大", "数位放大"}, 0, true, false, false},
+    {ControlNumber(AdjustControlId::kHighQualityRadio), ControlKind::kRadioButton, {24, 120, 272, 20}, {"High Quality Mode", "優質模式", "优质模式"}, 0, true, false, false},
+    {ControlNumber(AdjustControlId::kNormalQualityRadio), ControlKind::kRadioButton, {24, 144, 272, 20}, {"Normal Quality Mode", "高速模式", "高速模式"}, 0, true, false, false},
+    {ControlNumber(AdjustControlId::kOkButton), ControlKind::kStripButton, {56, 188, 72, 36}, {"OK", "確定", "确定"}, 402, true, true, true},
+    {ControlNumber(AdjustControlId::kDefaultButton), ControlKind::kStripButton, {192, 188, 72, 36}, {"Default", "預設值", "默认值"}, 402, true, true, true},
 };
 
 // Progress dialog: no caption, a thin frame, the same in every language, laid
@@ -143,10 +143,10 @@ inline constexpr DialogControl kAdjustDialogControls[] = {
 // bar and, under it, the counter.
 inline constexpr DialogControl kProgressDialogControls[] = {
     {-1, ControlKind::kEtchedFrame, {4, 3, 252, 46}, {}, 0, true, false, false},
-    {kProgressIconId, ControlKind::kIcon, {12, 15, 21, 20}, {}, 404, true, false, false},
-    {kProgressTextId, ControlKind::kLabel, {42, 8, 204, 9}, {"Please wait...", "Please wait...", "Please wait..."}, 0, true, false, true},
-    {kProgressBarId, ControlKind::kProgressBar, {42, 20, 204, 10}, {}, 0, true, false, false},
-    {kProgressCounterId, ControlKind::kLabel, {42, 34, 204, 9}, {"", "", ""}, 0, true, false, true},
+    {ControlNumber(ProgressControlId::kIcon), ControlKind::kIcon, {12, 15, 21, 20}, {}, 404, true, false, false},
+    {ControlNumber(ProgressControlId::kText), ControlKind::kLabel, {42, 8, 204, 9}, {"Please wait...", "Please wait...", "Please wait..."}, 0, true, false, true},
+    {ControlNumber(ProgressControlId::kBar), ControlKind::kProgressBar, {42, 20, 204, 10}, {}, 0, true, false, false},
+    {ControlNumber(ProgressControlId::kCounter), ControlKind::kLabel, {42, 34, 204, 9}, {"", "", ""}, 0, true, false, true},
 };
 
 inline constexpr DialogTemplate kDialogTemplates[] = {

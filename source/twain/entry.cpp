@@ -42,7 +42,7 @@ TW_UINT16 Dispatch(const DispatchEntry* table, const TripletCall& call) {
 }
 
 TW_UINT16 HandleEvent(TW_MEMREF data) {
-  if (source_state.main_window == nullptr) return TWRC_NOTDSEVENT;
+  if (!source_state.main_window) return TWRC_NOTDSEVENT;
   auto* event = static_cast<TW_EVENT*>(data);
   if (event == nullptr) return FailSilently(TWCC_BADVALUE);
   if (!OfferMainWindowEvent(event->pEvent)) return TWRC_NOTDSEVENT;

@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "abi/twain.h"
+#include "platform/window_ref.h"
 
 // The text that follows a handler's prefix for a condition code.
 const char* ConditionText(TW_UINT16 condition);
 
-// Tells the user `text`, owned by `owner` (the host's window or null).
-using SourceErrorTeller = void (*)(void* owner, std::string_view text);
+// Tells the user `text`, owned by `owner` (the host's window or none).
+using SourceErrorTeller = void (*)(WindowRef owner, std::string_view text);
 
 // Installs how handler errors reach the user; null: they reach nobody.
 void InstallSourceErrorTeller(SourceErrorTeller teller);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "abi/twain.h"
+#include "platform/window_ref.h"
 
 // Where the connection stands, by the standard's numbers: the source is only
 // ever seen in states 3 to 7.
@@ -18,8 +19,8 @@ struct SourceState {
   TW_IDENTITY app_identity;     // Id 0 means no application is connected
   TwainState state;
   TW_STATUS status;             // condition of the last failure, read and cleared by DAT_STATUS
-  void* main_window;            // the window made at MSG_ENABLEDS, or null
-  void* owner_window;           // hParent of the last MSG_ENABLEDS: owner of every error box
+  WindowRef main_window;        // the window made at MSG_ENABLEDS, or none
+  WindowRef owner_window;       // hParent of the last MSG_ENABLEDS: owner of every error box
   void* instance;               // the library's own module
 };
 

@@ -13,16 +13,18 @@ TW_UINT16 Enable(const TripletCall& call) {
   auto* ui = static_cast<TW_USERINTERFACE*>(call.data);
   if (ui == nullptr) return FailSilently(TWCC_BADVALUE);
 
-  source_state.owner_window = ui->hParent;
+  // The host's window, as the TWAIN triplet carries it: kept and handed on, never looked into.
+  const WindowRef parent = WindowRef::FromNative(ui->hParent);
+  source_state.owner_window = parent;
   // A host that closed without disabling left the old window up; one window at a time.
-  if (source_state.main_window != nullptr) {
+  if (source_state.main_window) {
     if (!MainWindowThreadOk()) return FailWithBox(kEnablePrefix, TWCC_OPERATIONERROR);
     ReleaseMainWindow();
     DestroyMainWindow(source_state.main_window);
-    source_state.main_window = nullptr;
+    source_state.main_window = {};
   }
-  void* window = CreateMainWindow(source_state.instance, ui->hParent);
-  if (window == nullptr) return FailWithBox(kEnablePrefix, TWCC_LOWMEMORY);
+  const WindowRef window = CreateMainWindow(source_state.instance, parent);
+  if (!window) return FailWithBox(kEnablePrefix, TWCC_LOWMEMORY);
 
   source_state.main_window = window;
   ShowMainWindow(window);
@@ -33,11 +35,11 @@ TW_UINT16 Enable(const TripletCall& call) {
 
 TW_UINT16 Disable() {
   if (source_state.state < TwainState::kEnabled) return FailWithBox(kDisablePrefix, TWCC_SEQERROR);
-  if (source_state.main_window != nullptr) {
+  if (source_state.main_window) {
     if (!MainWindowThreadOk()) return FailWithBox(kDisablePrefix, TWCC_OPERATIONERROR);
     ReleaseMainWindow();
     DestroyMainWindow(source_state.main_window);
-    source_state.main_window = nullptr;
+    source_state.main_window = {};
   }
   source_state.state = TwainState::kOpen;
   return TWRC_SUCCESS;

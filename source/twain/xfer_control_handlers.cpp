@@ -44,7 +44,7 @@ TW_UINT16 EndXfer(void* data) {
   }
   // The batch is over: the window drops its progress dialog and asks the host
   // to close the source, before this call returns.
-  if (transfer_state.pending_count == 0 && source_state.main_window != nullptr) SendMainWindowCancel();
+  if (transfer_state.pending_count == 0 && source_state.main_window) SendMainWindowCancel();
   return result;
 }
 

@@ -3,7 +3,8 @@
 
 #include "twain/entry.h"
 #include "twain/source_state.h"
-#include "ui/win32/ui_services_win32.h"
+#include "ui/rules/shell_services.h"
+#include "ui/win32/ui_services.h"
 
 // Process attach, the composition root: the windows a person sees replace the
 // platform's stand-ins, and the identity is ready before the DSM's first
@@ -12,7 +13,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
   if (instance == nullptr) return FALSE;
   DisableThreadLibraryCalls(instance);
-  InstallWin32UiServices();
+  InstallShellServices(Win32UiServices());
   InitSourceAtLoad(instance);
   return TRUE;
 }

@@ -45,7 +45,7 @@ TEST_F(CameraChannelTest, FindsTheFirstDeviceWhoseNameBeginsWithTheConfiguredOne
 
 TEST_F(CameraChannelTest, NoDevicesMeansNoCamera) {
   EXPECT_FALSE(FindCamera("KX3300A"));
-  setenv("SNAPSRC_DEVICES", dir_.File("missing").c_str(), 1);
+  env_.Set("SNAPSRC_DEVICES", File("missing"));
   EXPECT_FALSE(FindCamera(""));
 }
 

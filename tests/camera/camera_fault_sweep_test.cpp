@@ -6,7 +6,6 @@
 // download's own messages.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,9 +56,8 @@ class CameraFaultSweepTest : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    tmp_ = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);
-    env_.Set("TMPDIR", tmp_);
+    tmp_ = TemporaryFolder();
+    ASSERT_NE(tmp_, "");
   }
 
   // The window's download, then its close.

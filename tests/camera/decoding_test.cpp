@@ -16,13 +16,13 @@
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
 #include "camera/pixel_scaling.h"
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/plain_files.h"
 #include "support/imaging_scene.h"
 #include "platform/memory.h"
 #include "raw_format.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -70,10 +70,9 @@ void* FlatBitmap(int width, int height, uint8_t level) {
   return block;
 }
 
-class DecodingTest : public ::testing::Test {
+class DecodingTest : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override {
-    setenv("SNAPSRC_REGISTRY", dir_.File("no-registry.reg").c_str(), 1);
     ResetCameraProcessState();
     std::snprintf(picture_store.store_dir, kStorePathSize, "%s", dir_.path().c_str());
     std::snprintf(picture_store.picture_dir, kStorePathSize, "%s", dir_.path().c_str());
@@ -126,8 +125,6 @@ class DecodingTest : public ::testing::Test {
 
   // Rewrites the stored file of `index` as its first `length` bytes.
   void Truncate(int index, std::size_t length) const { std::filesystem::resize_file(PathOf(index), length); }
-
-  TempDir dir_;
 };
 
 TEST_F(DecodingTest, DecodesTheCurrentPictureCloseToTheScene) {

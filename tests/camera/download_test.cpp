@@ -34,17 +34,10 @@ class DownloadTest : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    tmp_ = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);
-    env_.Set("TMPDIR", tmp_);
-    ResetPictureStore();
+    tmp_ = TemporaryFolder();
+    ASSERT_NE(tmp_, "");
     pump_calls = 0;
     ASSERT_TRUE(CreatePictureStore());
-  }
-
-  void TearDown() override {
-    ResetPictureStore();
-    CameraFixture::TearDown();
   }
 
   // A fresh camera layer for the next case, with a store of its own.
@@ -502,8 +495,7 @@ TEST_F(DownloadTest, TeardownKeepsOrRemovesTheStore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteRegistry(std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KX3300]\n\"NotDelete\"=") + c.not_delete + "\n");
-    ResetAll();
-    ResetPictureStore();
+    CameraFixture::ResetAll();
     fs::remove_all(tmp_);
     fs::create_directory(tmp_);
     ASSERT_TRUE(CreatePictureStore());

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,9 +19,7 @@ class DownloadedFixture : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    ASSERT_NE(TemporaryFolder(), "");
     ASSERT_TRUE(CreatePictureStore());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     ASSERT_NE(imaging_library.IP_hDIB, nullptr);
@@ -31,7 +27,6 @@ class DownloadedFixture : public CameraFixture {
 
   void TearDown() override {
     DeletePictureStore();
-    unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
 

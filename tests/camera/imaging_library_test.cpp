@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/module_path.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -18,12 +18,11 @@ namespace fs = std::filesystem;
 
 const std::string kBuiltLibrary = std::string(SNAPSRC_BIN_DIR) + "/KX3300_IP.DLL";
 
-class ImagingLibraryTest : public ::testing::Test {
+class ImagingLibraryTest : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override {
     ResetCameraProcessState();
-    registry_ = dir_.File("registry.reg");
-    setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
+    registry_ = File("registry.reg");  // the sandbox's settings file
     fs::create_directory(library_dir());
   }
   void TearDown() override {
@@ -46,7 +45,6 @@ class ImagingLibraryTest : public ::testing::Test {
            imaging_library.IP_pRGB24 == nullptr && imaging_library.IP_ImageResample == nullptr;
   }
 
-  TempDir dir_;
   std::string registry_;
 };
 

@@ -9,28 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/plain_files.h"
 #include "platform/memory.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PictureStoreTest : public ::testing::Test {
+// The store's parent is the sandbox's folder itself.
+class PictureStoreTest : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override {
     ResetCameraProcessState();
-    env_.Set("TMPDIR", dir_.path());
-    registry_ = dir_.File("registry.reg");
-    env_.Set("SNAPSRC_REGISTRY", registry_);
+    env_.Set("TMPDIR", path());
+    registry_ = File("registry.reg");  // the sandbox's settings file
   }
-  void TearDown() override {
-    ResetPictureStore();
-  }
+  void TearDown() override { ResetCameraProcessState(); }
 
   void Settings(const std::string& values) {
     WriteTextFile(registry_, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KX3300]\n" + values);
@@ -42,9 +39,7 @@ class PictureStoreTest : public ::testing::Test {
     return path;
   }
 
-  TempDir dir_;
   std::string registry_;
-  ScopedEnvironment env_;
 };
 
 TEST_F(PictureStoreTest, CreatesAPrivateDirectoryNamedAfterTheMinuteInTmpdir) {
@@ -107,7 +102,7 @@ TEST_F(PictureStoreTest, RelativeTmpdirIsResolvedOnce) {
   fs::create_directory(dir_.File("rel"));
   fs::path cwd = fs::current_path();
   fs::current_path(dir_.path());
-  setenv("TMPDIR", "rel/", 1);
+  env_.Set("TMPDIR", "rel/");
   bool made = CreatePictureStore();
   fs::current_path(cwd);
   ASSERT_TRUE(made);
@@ -117,9 +112,9 @@ TEST_F(PictureStoreTest, RelativeTmpdirIsResolvedOnce) {
 TEST_F(PictureStoreTest, EmptyOrMissingTmpdirMeansTmp) {
   for (bool set_empty : {true, false}) {
     if (set_empty) {
-      setenv("TMPDIR", "", 1);
+      env_.Set("TMPDIR", "");
     } else {
-      unsetenv("TMPDIR");
+      env_.Unset("TMPDIR");
     }
     ASSERT_TRUE(CreatePictureStore());
     EXPECT_EQ(fs::path(picture_store.store_dir).parent_path(), fs::path("/tmp"));
@@ -137,7 +132,7 @@ TEST_F(PictureStoreTest, UnusableTmpdirFailsCleanly) {
     unusable.push_back(dir_.File("read-only"));
   }
   for (const std::string& tmpdir : unusable) {
-    setenv("TMPDIR", tmpdir.c_str(), 1);
+    env_.Set("TMPDIR", tmpdir);
     EXPECT_FALSE(CreatePictureStore()) << tmpdir;
     EXPECT_FALSE(PictureStoreReady());
     EXPECT_STREQ(picture_store.store_dir, "");
@@ -216,6 +211,27 @@ TEST_F(PictureStoreTest, TeardownLeavesWhatItDidNotWrite) {
   DeletePictureStore();
   EXPECT_FALSE(fs::exists(store + "/0003.bar"));
   EXPECT_TRUE(fs::exists(store + "/notes.txt"));
+}
+
+// A window released late, after a newer window made its own store, deletes
+// only the store it made; the newer one stays in use.
+TEST_F(PictureStoreTest, TeardownOfAnEarlierStoreLeavesTheOneInUse) {
+  ASSERT_TRUE(CreatePictureStore());
+  PictureStoreState earlier = picture_store;
+  const unsigned char data[8] = {};
+  ASSERT_TRUE(WritePictureFile(0, data, sizeof data));
+  ASSERT_TRUE(CreatePictureStore());
+  const std::string newer = picture_store.store_dir;
+  ASSERT_TRUE(WritePictureFile(0, data, sizeof data));
+  const std::string earlier_dir = earlier.store_dir;
+
+  DeletePictureStore(earlier);
+  EXPECT_FALSE(fs::exists(earlier_dir));
+  EXPECT_EQ(earlier.store_dir[0], '\0') << "the deleted store is forgotten";
+  EXPECT_STREQ(picture_store.store_dir, newer.c_str());
+  EXPECT_TRUE(fs::exists(newer + "/0000.bar"));
+  DeletePictureStore();
+  EXPECT_FALSE(fs::exists(newer));
 }
 
 TEST_F(PictureStoreTest, NotDeleteKeepsTheStoreAndItsFiles) {

@@ -6,22 +6,20 @@
 #include <cstring>
 #include <string>
 
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override {
     ResetSettings();
-    path_ = dir_.File("registry.reg");
-    setenv("SNAPSRC_REGISTRY", path_.c_str(), 1);
+    path_ = File("registry.reg");  // the sandbox's settings file
   }
   void TearDown() override { ResetSettings(); }
 
   void Write(const std::string& body) { WriteTextFile(path_, "REGEDIT4\n\n" + body); }
 
-  TempDir dir_;
   std::string path_;
 };
 
@@ -80,7 +78,7 @@ TEST_F(SettingsTest, MissingValuesWrongTypesAndMissingFileGiveDefaults) {
   EXPECT_EQ(ReadSettingNumber("PH_ZOOM4X"), 0u);
   EXPECT_EQ(ReadSettingString("bar_ip", buffer), 0u);
 
-  setenv("SNAPSRC_REGISTRY", dir_.File("absent.reg").c_str(), 1);
+  env_.Set("SNAPSRC_REGISTRY", File("absent.reg"));
   EXPECT_EQ(ReadSettingNumber("QQ_ZOOM"), 0u);
   EXPECT_FALSE(ReadDeviceName(buffer));
 }

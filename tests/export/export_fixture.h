@@ -22,8 +22,8 @@ struct StoredPicture {
 
 class FakeSaveWindow : public SaveWindow {
  public:
-  void* DialogOwner() override { return nullptr; }
-  void EnableButton(int id, bool enabled) override { calls.push_back({id, enabled}); }
+  WindowRef DialogOwner() override { return nullptr; }
+  void EnableButton(MainControlId id, bool enabled) override { calls.push_back({ControlNumber(id), enabled}); }
   bool LauncherMode() override { return launcher; }
   void ShowWaitCursor(bool on) override { wait_cursor.push_back(on); }
   std::vector<bool> wait_cursor;

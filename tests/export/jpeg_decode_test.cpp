@@ -234,7 +234,7 @@ TEST(JpegDecode, TablesAgreeWithLibjpeg) {
     if (marker == 0xDA) break;
     at += 2 + length;
   }
-  EXPECT_EQ(SplitHuffmanTables(dht), SplitHuffmanTables(Bytes(kJpegDhtSegment.begin() + 4, kJpegDhtSegment.end())));
+  EXPECT_EQ(SplitHuffmanTables(dht), SplitHuffmanTables(Bytes(kJpegHuffmanTables.begin(), kJpegHuffmanTables.end())));
 
   Bytes grey(8 * 8 * 3, 128), ours(JpegOutputBound(JPEG_YCC444, 8, 8));
   ASSERT_NE(EncodeJpeg(grey.data(), ours.data(), 256, JPEG_YCC444, 8, 8), nullptr);

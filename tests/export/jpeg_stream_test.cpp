@@ -61,7 +61,8 @@ TEST(JpegStream, UniformGreyIsTheSmallestColourStream) {
   // First DQT bytes: the luminance table divided by four, zigzag order.
   EXPECT_EQ(Slice(stream, 6, 9), (Bytes{0x00, 0x04, 0x03, 0x03, 0x04, 0x03, 0x03, 0x04, 0x04}));
   EXPECT_EQ(stream[6 + 65], 0x01);
-  EXPECT_EQ(Slice(stream, 136, 420), Bytes(kJpegDhtSegment.begin(), kJpegDhtSegment.end()));
+  EXPECT_EQ(Slice(stream, 136, 4), (Bytes{0xFF, 0xC4, 0x01, 0xA2}));
+  EXPECT_EQ(Slice(stream, 140, 416), Bytes(kJpegHuffmanTables.begin(), kJpegHuffmanTables.end()));
   EXPECT_EQ(Slice(stream, 556, 19), (Bytes{0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x08, 0x00, 0x10, 0x03, 0x01,
                                            0x21, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01}));
   EXPECT_EQ(Slice(stream, 575, 14),

@@ -22,9 +22,9 @@
 #include "resources/language_state.h"
 #include "resources/strings.h"
 #include "support/scoped_tmpfs.h"
-#include "ui/progress_dialog.h"
-#include "ui/progress_layout.h"
-#include "ui/ui_services.h"
+#include "ui/qt/progress_dialog.h"
+#include "ui/rules/progress_layout.h"
+#include "support/scoped_ui_services.h"
 
 namespace {
 
@@ -60,10 +60,10 @@ std::vector<std::string> Names(std::initializer_list<const char*> names) { retur
 class AgreeingPerson final : public MessageBoxUi, public SaveDialogUi {
  public:
   explicit AgreeingPerson(std::string path) : path_(std::move(path)) {}
-  MessageAnswer Ask(void*, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) override {
+  MessageAnswer Ask(WindowRef, std::string_view, std::string_view, MessageButtons buttons, MessageIcon) override {
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
   }
-  bool Ask(void*, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef, SaveDialogChoice* choice) override {
     choice->path = path_;
     choice->filter_index = kSaveFilterJpeg;
     return true;
@@ -80,12 +80,12 @@ class ChangingWorld final : public SaveDialogUi, public MessageBoxUi {
  public:
   ChangingWorld(std::string path, int filter, std::function<void()> then)
       : path_(std::move(path)), filter_(filter), then_(std::move(then)) {}
-  MessageAnswer Ask(void*, std::string_view, std::string_view text, MessageButtons, MessageIcon) override {
+  MessageAnswer Ask(WindowRef, std::string_view, std::string_view text, MessageButtons, MessageIcon) override {
     told.emplace_back(text);
     return MessageAnswer::Ok;
   }
   std::vector<std::string> told;
-  bool Ask(void*, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef, SaveDialogChoice* choice) override {
     choice->path = path_;
     choice->filter_index = filter_;
     then_();
@@ -126,11 +126,9 @@ TEST_F(SaveCommandTest, AFolderThatChangesAfterTheChoiceOrANameTooLongIsToldAndL
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     Store({{P, 160, 120, true}, {P, 160, 120, true, 1}});
     ChangingWorld world(folder + "/" + c.base, kSaveFilterJpeg, [&] { c.then(folder); });
-    InstallSaveDialogUi(&world);
-    InstallMessageBoxUi(&world);
+    const ScopedUiServices services({.message_boxes = &world, .save_dialog = &world});
     env_.Unset("SNAPSRC_UNATTENDED");  // the world answers, not the log
     RunSave();
-    InstallUiServices();
     mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT, nullptr);  // writable again
     const std::string stem = c.base.substr(0, c.base.size() - 4);
     if (*c.reason == '\0') {
@@ -462,11 +460,9 @@ TEST_F(SaveCommandTest, AgreedReplacementSwapsInTheCompleteFile) {
   WriteTextFile(Out("video001.avi"), "old clip");
   RemoveRawFile(1);  // the second photo cannot be made
   AgreeingPerson person(Out("photo.jpg"));
-  InstallMessageBoxUi(&person);
-  InstallSaveDialogUi(&person);
+  const ScopedUiServices services({.message_boxes = &person, .save_dialog = &person});
   env_.Unset("SNAPSRC_UNATTENDED");  // the person answers, not the log
   RunSave();
-  InstallUiServices();
   EXPECT_TRUE(IsJpeg(ReadBytes(Out("photo001.jpg"))));
   // The user agreed, but no new photo came about: the old one is still there.
   EXPECT_EQ(ReadTextFile(Out("photo002.jpg")), "old two");

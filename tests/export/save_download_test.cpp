@@ -16,7 +16,7 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/pixel_scaling.h"
-#include "export/process_state.h"
+#include "export/export_process_state.h"
 #include "platform/plain_files.h"
 #include "export/save_target.h"
 #include "export_fixture.h"
@@ -24,9 +24,9 @@
 #include "platform/progress.h"
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
-#include "ui/process_state.h"
-#include "ui/progress_dialog.h"
-#include "ui/progress_layout.h"
+#include "ui/qt/ui_process_state.h"
+#include "ui/qt/progress_dialog.h"
+#include "ui/rules/progress_layout.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "export_fixture.h"
 #include "platform/qt/qt_host.h"
 #include "platform/save_dialog.h"
-#include "support/scoped_environment.h"
+#include "support/sandbox.h"
 #include "support/temp_dir.h"
-#include "ui/save_dialog_qt.h"
+#include "ui/qt/save_dialog.h"
 
 TEST(SaveTargetTest, BaseNamesLoseOnlyTheLastExtension) {
   struct Case {
@@ -102,14 +102,12 @@ TEST(SaveDialogTest, UnattendedAnswers) {
 }
 
 TEST(SaveDialogTest, UnattendedDialogCancelsWithoutAnAnswerAndKeepsTheFilter) {
-  TempDir dir;
-  ScopedEnvironment env;
-  env.Set("SNAPSRC_UNATTENDED", dir.File("boxes.log"));
+  Sandbox sandbox;  // unattended, its boxes in its log
   ResetSaveDialogState();
   SaveDialogChoice choice;
-  env.Unset("SNAPSRC_SAVE_AS");
+  sandbox.env().Unset("SNAPSRC_SAVE_AS");
   EXPECT_FALSE(ShowSaveDialog(nullptr, &choice));
-  env.Set("SNAPSRC_SAVE_AS", "/pics/x;bmp");
+  sandbox.env().Set("SNAPSRC_SAVE_AS", "/pics/x;bmp");
   EXPECT_TRUE(ShowSaveDialog(nullptr, &choice));
   EXPECT_EQ(save_dialog_state.filter_index, kSaveFilterBmp);
   ResetSaveDialogState();
@@ -137,9 +135,9 @@ TEST(SaveDialogTest, QtDialogOffersBothTypesInOrderAndStartsWithPhoto) {
 // extension and the other filter chosen.
 TEST(SaveDialogTest, QtDialogReturnsThePathAndTheChosenFilterAndRemembersIt) {
   ASSERT_TRUE(EnsureQtApplication());
-  unsetenv("SNAPSRC_UNATTENDED");
+  Sandbox dir;
+  dir.env().Unset("SNAPSRC_UNATTENDED");  // the real dialog
   ResetSaveDialogState();
-  TempDir dir;
   for (int filter : {kSaveFilterBmp, kSaveFilterJpeg}) {
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

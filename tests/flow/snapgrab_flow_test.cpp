@@ -133,10 +133,8 @@ class SnapgrabFlow : public CameraFixture {
     for (const SimPicture& p : config.pictures) {
       if (p.kind == 0 || p.kind == 17) reference.items.push_back(p);
     }
-    const std::string store_parent = dir_.File("reference");
-    fs::create_directories(store_parent);
-    setenv("TMPDIR", store_parent.c_str(), 1);
-    ResetPictureStore();
+    EXPECT_NE(TemporaryFolder("reference"), "");
+    ResetCameraProcessState();
     EXPECT_TRUE(CreatePictureStore());
     LoadImagingLibraryFrom(SNAPSRC_BIN_DIR);
     Serve(config);
@@ -149,9 +147,8 @@ class SnapgrabFlow : public CameraFixture {
       FreeBlock(dib);
     }
     DeletePictureStore();
-    ResetPictureStore();
-    ResetImagingLibrary();
-    unsetenv("TMPDIR");
+    ResetCameraProcessState();
+    env_.Unset("TMPDIR");
     return reference;
   }
 

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "camera/camera_channel.h"
-#include "support/virtual_clock.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -56,15 +55,14 @@ int ExitCode(pid_t pid) {
 }
 
 TEST(SimcamDaemonTest, ServesTheChannelUntilTheCameraGoesAway) {
-  TempDir dir;
-  Child child = Spawn({kSimcam, "--devices", dir.path(), "--socket", "cam", "--name", "KX3300A Daemon",
+  Sandbox sandbox;  // its device folder, and no waiting on the camera
+  const std::string& devices = sandbox.devices();
+  Child child = Spawn({kSimcam, "--devices", devices, "--socket", "cam", "--name", "KX3300A Daemon",
                        "--photo", "160x120", "--gone-after", "1"});
   ASSERT_GT(child.pid, 0);
   EXPECT_EQ(ReadLine(child.out),
-            "simcam: \"KX3300A Daemon\" with 1 picture listening on " + dir.path() + "/cam\n");
+            "simcam: \"KX3300A Daemon\" with 1 picture listening on " + devices + "/cam\n");
 
-  ScopedVirtualClock clock;
-  setenv("SNAPSRC_DEVICES", dir.path().c_str(), 1);
   ResetCameraChannel();
   ASSERT_TRUE(FindCamera("kx3300a"));
   ASSERT_TRUE(OpenCameraHandle());
@@ -83,7 +81,7 @@ TEST(SimcamDaemonTest, ServesTheChannelUntilTheCameraGoesAway) {
   EXPECT_EQ(ReadLine(child.out), "simcam: the camera went away\n");
   EXPECT_EQ(ExitCode(child.pid), 0);
   std::fclose(child.out);
-  EXPECT_NE(access((dir.path() + "/cam").c_str(), F_OK), 0);
+  EXPECT_NE(access((devices + "/cam").c_str(), F_OK), 0);
 }
 
 TEST(SimcamDaemonTest, ExplainsItselfAndRefusesNonsense) {
@@ -104,13 +102,14 @@ TEST(SimcamDaemonTest, ExplainsItselfAndRefusesNonsense) {
 // A second camera on a name already served must neither take the socket
 // from the first nor send the user looking for another device directory.
 TEST(SimcamDaemonTest, ASocketNameAlreadyServedIsRefusedWithTheOptionThatHelps) {
-  TempDir dir;
-  Child first = Spawn({kSimcam, "--devices", dir.path(), "--socket", "cam", "--photo", "160x120"});
+  Sandbox sandbox;  // its device folder, and no waiting on the camera
+  const std::string& devices = sandbox.devices();
+  Child first = Spawn({kSimcam, "--devices", devices, "--socket", "cam", "--photo", "160x120"});
   ASSERT_GT(first.pid, 0);
   EXPECT_EQ(ReadLine(first.out),
-            "simcam: \"KX3300A Digital Camera\" with 1 picture listening on " + dir.path() + "/cam\n");
+            "simcam: \"KX3300A Digital Camera\" with 1 picture listening on " + devices + "/cam\n");
 
-  Child second = Spawn({kSimcam, "--devices", dir.path(), "--socket", "cam", "--photo", "160x120"}, true);
+  Child second = Spawn({kSimcam, "--devices", devices, "--socket", "cam", "--photo", "160x120"}, true);
   std::string said;
   for (std::string line = ReadLine(second.out); !line.empty(); line = ReadLine(second.out)) said += line;
   std::fclose(second.out);
@@ -120,8 +119,6 @@ TEST(SimcamDaemonTest, ASocketNameAlreadyServedIsRefusedWithTheOptionThatHelps) 
   EXPECT_EQ(said.find("device directory"), std::string::npos) << said;
 
   // The first camera still answers on its name.
-  ScopedVirtualClock clock;
-  setenv("SNAPSRC_DEVICES", dir.path().c_str(), 1);
   ResetCameraChannel();
   EXPECT_TRUE(FindCamera("kx3300a"));
   EXPECT_TRUE(OpenCameraHandle());

@@ -41,9 +41,8 @@ class SaneEntryTest : public CameraFixture {
  protected:
   void SetUp() override {
     CameraFixture::SetUp();
-    tmp_ = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    tmp_ = TemporaryFolder();
+    ASSERT_NE(tmp_, "");
     SANE_Int version = 0;
     ASSERT_EQ(sane_snapsrc_init(&version, nullptr), SANE_STATUS_GOOD);
     EXPECT_EQ(SANE_VERSION_MAJOR(version), 1);
@@ -51,7 +50,6 @@ class SaneEntryTest : public CameraFixture {
   void TearDown() override {
     sane_snapsrc_exit();
     EXPECT_EQ(EntriesIn(tmp_), 0) << "a picture store was left behind";
-    unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
 
@@ -443,7 +441,7 @@ TEST_F(SaneEntryTest, AFullStoreFailsThePictureThatDidNotFitAndKeepsTheOthers) {
   // Room for one 320 x 240 picture's file (76928 bytes) and not two.
   const ScopedTmpfs disk(dir_.File("disk"), 120 << 10);
   if (!disk.mounted()) GTEST_SKIP() << disk.reason();
-  setenv("TMPDIR", disk.path().c_str(), 1);
+  env_.Set("TMPDIR", disk.path());
   Serve(Camera({MakePhoto(320, 240, 3), MakePhoto(320, 240, 4), MakePhoto(88, 72, 5)}));
   SANE_Handle h = nullptr;
   ASSERT_EQ(sane_snapsrc_open("cam0", &h), SANE_STATUS_GOOD);
@@ -461,7 +459,7 @@ TEST_F(SaneEntryTest, AFullStoreFailsThePictureThatDidNotFitAndKeepsTheOthers) {
   EXPECT_EQ(Scan(h), 320);
   sane_snapsrc_close(h);
   EXPECT_TRUE(fs::is_empty(disk.path()));
-  setenv("TMPDIR", tmp_.c_str(), 1);
+  env_.Set("TMPDIR", tmp_);
 }
 
 TEST_F(SaneEntryTest, APictureOfASizeTheDecodingDoesNotTakeIsPassedOver) {

@@ -40,11 +40,10 @@
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
 #include "camera/picture_table.h"
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "camera/settings.h"
 #include "platform/memory.h"
-#include "support/virtual_clock.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -125,13 +124,14 @@ double MeanLevel(const Picture& p) {
   return p.rgb.empty() ? 0 : sum / static_cast<double>(p.rgb.size());
 }
 
-class ScanimageTest : public ::testing::Test {
+class ScanimageTest : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override {
-    devices_ = dir_.File("devices");
-    config_ = dir_.File("sane.d");
-    tmp_ = dir_.File("tmp");
-    for (const std::string& d : {devices_, config_, tmp_}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    ASSERT_TRUE(ready());
+    devices_ = devices();
+    config_ = Folder("sane.d");
+    tmp_ = Folder("tmp");
+    for (const std::string& d : {config_, tmp_}) ASSERT_NE(d, "");
     // Only our backend, and none of the machine's configuration.
     WriteTextFile(config_ + "/dll.conf", "snapsrc\n");
     registry_ = dir_.File("registry.reg");
@@ -270,7 +270,6 @@ class ScanimageTest : public ::testing::Test {
     return run;
   }
 
-  TempDir dir_;
   std::string devices_, config_, tmp_, registry_, library_path_;
   std::string tmpdir_;  // what scanimage gets as TMPDIR
   std::vector<pid_t> cameras_;
@@ -321,11 +320,10 @@ bool Listening(int port) {
 }
 
 // The camera's item as the data source transfers it: downloaded by the
-// camera layer in this process, decoded and enlarged as a transfer does.
-Picture SourceTransfer(const std::string& devices, const std::string& store_parent, int item, bool enlarge) {
-  ScopedVirtualClock clock;
-  setenv("SNAPSRC_DEVICES", devices.c_str(), 1);
-  setenv("TMPDIR", store_parent.c_str(), 1);
+// camera layer in this process from the sandbox's cameras into a store of its
+// own, decoded and enlarged as a transfer does.
+Picture SourceTransfer(Sandbox& sandbox, int item, bool enlarge) {
+  sandbox.TemporaryFolder("source-store");
   ResetCameraProcessState();
   Picture p;
   if (!CreatePictureStore()) return p;
@@ -347,7 +345,6 @@ Picture SourceTransfer(const std::string& devices, const std::string& store_pare
   }
   UnloadImagingLibrary();
   DeletePictureStore();
-  unsetenv("TMPDIR");
   return p;
 }
 
@@ -396,8 +393,7 @@ TEST_F(ScanimageTest, PictureThreeIsWhatTheSourceTransfers) {
   const ScanRun run = Scanimage({"-d", "snapsrc:simcam0", "--picture", "3", "--format=png", "-o", dir_.File("3.png")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
-  const TempDir store;
-  const Picture expected = SourceTransfer(devices_, store.path(), 2, false);
+  const Picture expected = SourceTransfer(*this, 2, false);
   ASSERT_EQ(expected.width, 352);
   ASSERT_EQ(expected.height, 288);
   QImage png(QString::fromStdString(dir_.File("3.png")), "PNG");
@@ -627,10 +623,7 @@ TEST_F(ScanimageTest, TheSourcesDownloadAndAScanTakeTurns) {
   std::vector<std::string> camera;
   for (int i = 0; i < 12; ++i) camera.insert(camera.end(), {"--photo", "176x144,seed=" + std::to_string(20 + i)});
   StartCamera(camera);
-  ScopedVirtualClock clock;
-  setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
-  const TempDir store;
-  setenv("TMPDIR", store.path().c_str(), 1);
+  ASSERT_NE(TemporaryFolder("source-store"), "");
   ResetCameraProcessState();
   ASSERT_TRUE(CreatePictureStore());
 
@@ -663,7 +656,6 @@ TEST_F(ScanimageTest, TheSourcesDownloadAndAScanTakeTurns) {
   EXPECT_TRUE(OpenCamera(&failure));
   AbandonCamera();
   DeletePictureStore();
-  unsetenv("TMPDIR");
 }
 
 TEST_F(ScanimageTest, TheDeviceFolderServesTheGroupAndNoOneElsePlantsACamera) {
@@ -697,8 +689,8 @@ TEST_F(ScanimageTest, TheDeviceFolderServesTheGroupAndNoOneElsePlantsACamera) {
   const ScanRun listed = Scanimage({"-L"});
   EXPECT_NE(listed.out.find("device `snapsrc:simcam0' is a KX3300A Digital Camera"), std::string::npos)
       << listed.out << listed.err;
-  const std::string out = dir_.File("out");
-  ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+  const std::string out = Folder("out");
+  ASSERT_NE(out, "");
   ASSERT_EQ(chmod(out.c_str(), 01777), 0);
   const ScanRun scanned = Scanimage({"-d", "snapsrc:simcam0", "--format=pnm", "-o", out + "/member.pnm"});
   EXPECT_EQ(scanned.exit_code, 0) << scanned.err;
@@ -762,6 +754,7 @@ TEST_F(ScanimageTest, AFeederBatchThroughSanedIsTheSameBytesAsOnTheMachineItself
     setenv("SNAPSRC_DEVICES", devices_.c_str(), 1);
     setenv("SNAPSRC_REGISTRY", registry_.c_str(), 1);
     setenv("TMPDIR", tmp_.c_str(), 1);
+    unsetenv("SNAPSRC_UNATTENDED");
 #ifdef SNAPSRC_SANITIZER_PRELOAD
     setenv("LD_PRELOAD", SNAPSRC_SANITIZER_PRELOAD, 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -798,8 +791,8 @@ TEST_F(ScanimageTest, AFeederBatchThroughSanedIsTheSameBytesAsOnTheMachineItself
   ASSERT_EQ(FilesNamed("here"), 3) << here.err;
 
   // The client's configuration: the net backend only, calling on localhost.
-  const std::string client = dir_.File("client.d");
-  ASSERT_EQ(mkdir(client.c_str(), 0700), 0);
+  const std::string client = Folder("client.d");
+  ASSERT_NE(client, "");
   WriteTextFile(client + "/dll.conf", "net\n");
   WriteTextFile(client + "/net.conf", "connect_timeout = 10\nlocalhost\n");
   const std::string server_config = config_;

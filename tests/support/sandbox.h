@@ -27,6 +27,22 @@ class Sandbox {
   ScopedEnvironment& env() { return env_; }
   VirtualClock& clock() { return clock_.clock; }
 
+  // Makes the folder `name` in the sandbox (unless it is there) and returns
+  // its path; "" when it could not be made.
+  std::string Folder(const std::string& name) const;
+  // Makes `name` the user's temporary folder, where the source keeps its
+  // picture store, and returns its path.
+  std::string TemporaryFolder(const std::string& name = "tmp");
+
+  // Gives the program's `name` as it was started (set or not) to what runs
+  // in the sandbox, instead of the sandbox's own: a camera served from
+  // outside the program, or none at all.
+  void PassOn(const std::string& name);
+
+  // For a fuzz campaign's millions of inputs: the boxes go to the null
+  // device and the clock keeps no waits, so neither grows with the campaign.
+  void ForCampaign();
+
   // Writes the settings file: REGEDIT4, then `body`.
   void WriteRegistry(const std::string& body) const;
   // The message boxes shown so far, one "caption<TAB>text<TAB>buttons<TAB>answer" each.

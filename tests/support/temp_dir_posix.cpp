@@ -9,3 +9,7 @@ TempDir::TempDir() {
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
+
+std::vector<std::string> TemporaryFolderVariables() { return {"TMPDIR"}; }
+
+std::string NullDevice() { return "/dev/null"; }

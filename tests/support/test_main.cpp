@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 // fontconfig keeps its pattern cache for the life of the process; under
 // LeakSanitizer that is a leak of the library, not of ours.
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(SNAPSRC_TEST_RUNTIME, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", SNAPSRC_TEST_RUNTIME, 1);
   }
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

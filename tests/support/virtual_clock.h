@@ -8,12 +8,13 @@
 class VirtualClock final : public Clock {
  public:
   void Sleep(uint32_t ms) override {
-    waits.push_back(ms);
+    if (keep_waits) waits.push_back(ms);
     now += ms;
   }
   uint64_t NowMs() override { return now; }
 
   std::vector<uint32_t> waits;
+  bool keep_waits = true;  // false: only the time moves, for runs of millions of waits
   uint64_t now = 0;
 };
 

@@ -5,11 +5,11 @@
 
 #include "camera/imaging_library.h"
 #include "camera/picture_store.h"
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "platform/main_window_port.h"
 #include "platform/progress.h"
 #include "twain/capability_table.h"
-#include "twain/process_state.h"
+#include "twain/twain_process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 

@@ -8,7 +8,7 @@
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/fix32.h"
-#include "twain/process_state.h"
+#include "twain/twain_process_state.h"
 #include "twain/source_state.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "support/sandbox.h"
 #include "support/scoped_environment.h"
 #include "support/test_host.h"
 #include "twain/notify.h"
@@ -58,12 +59,10 @@ TEST(SourceError, EveryConditionHasItsText) {
 }
 
 TEST(SourceError, BoxCarriesPrefixAndConditionText) {
-  TempDir dir;
-  setenv("SNAPSRC_UNATTENDED", dir.File("log").c_str(), 1);
+  const Sandbox sandbox;  // the box goes to its log
   EXPECT_EQ(FailWithBox("General failure in response to MSG_OPENDS.  ", 7), TWRC_FAILURE);
   EXPECT_EQ(source_state.status.ConditionCode, 7);
-  unsetenv("SNAPSRC_UNATTENDED");
-  EXPECT_EQ(ReadTextFile(dir.File("log")),
+  EXPECT_EQ(ReadTextFile(sandbox.File("boxes.log")),
             "Sample Source Error\tGeneral failure in response to MSG_OPENDS.  Unknown Error value in condition "
             "code.\tOK\tOK\n");
   ResetSourceState();

@@ -4,7 +4,6 @@
 // with half-height pictures, through each of the three mechanisms.
 #include <QImage>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +23,11 @@
 #include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
-#include "twain/process_state.h"
+#include "twain/twain_process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/process_state.h"
-#include "ui/progress_layout.h"
+#include "ui/qt/ui_process_state.h"
+#include "ui/rules/progress_layout.h"
 
 namespace {
 
@@ -45,9 +44,7 @@ class ReportedSize : public CameraFixture {
     CameraFixture::SetUp();
     ResetTwainProcessState();
     ResetUiProcessState();
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    ASSERT_NE(TemporaryFolder(), "");
     TW_IDENTITY self{};
     self.Id = 2;
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
@@ -68,7 +65,6 @@ class ReportedSize : public CameraFixture {
   void TearDown() override {
     DropBatchAndStore();
     ResetImageAdjustments();
-    unsetenv("TMPDIR");
     CameraFixture::TearDown();
   }
 

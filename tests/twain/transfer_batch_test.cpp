@@ -31,12 +31,12 @@
 #include "twain/batch_teardown.h"
 #include "twain/capability_table.h"
 #include "twain/entry.h"
-#include "twain/process_state.h"
+#include "twain/twain_process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/process_state.h"
-#include "ui/progress_dialog.h"
-#include "ui/progress_layout.h"
+#include "ui/qt/ui_process_state.h"
+#include "ui/qt/progress_dialog.h"
+#include "ui/rules/progress_layout.h"
 
 namespace {
 

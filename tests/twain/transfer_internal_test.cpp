@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camera/decoding.h"
-#include "camera/process_state.h"
+#include "camera/camera_process_state.h"
 #include "export/bmp_writer.h"
 #include "fake_pictures.h"
 #include "platform/main_window_port.h"
@@ -20,12 +20,12 @@
 #include "twain/capability_table.h"
 #include "twain/entry.h"
 #include "twain/fix32.h"
-#include "twain/process_state.h"
+#include "twain/twain_process_state.h"
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
-#include "ui/process_state.h"
-#include "ui/progress_dialog.h"
-#include "ui/progress_layout.h"
+#include "ui/qt/ui_process_state.h"
+#include "ui/qt/progress_dialog.h"
+#include "ui/rules/progress_layout.h"
 
 namespace {
 

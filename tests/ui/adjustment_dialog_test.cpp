@@ -1,7 +1,7 @@
 // The adjustment dialog as the user meets it: built from its template, driven
 // by keys and clicks, and its values reaching the next picture the host gets.
-#include "twain/process_state.h"
-#include "ui/adjustment_dialog.h"
+#include "twain/twain_process_state.h"
+#include "ui/qt/adjustment_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,9 +28,9 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "camera/downloaded_fixture.h"
-#include "ui/hover_tracker.h"
-#include "ui/process_state.h"
-#include "ui/progress_layout.h"
+#include "ui/qt/hover_tracker.h"
+#include "ui/qt/ui_process_state.h"
+#include "ui/rules/progress_layout.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ TEST_F(AdjustedTransfer, BrightnessSetInTheDialogBrightensTheNextTransfer) {
   Download({MakePhoto(320, 240, 11)});
   const double before = NextPictureMean();
 
-  RunWith(static_cast<QWidget*>(source_state.main_window), [](QDialog& d) {
+  RunWith(TrustedWidget(source_state.main_window), [](QDialog& d) {
     QSlider& brightness = Find<QSlider>(d, 101);
     for (int i = 0; i < 50; ++i) QTest::keyClick(&brightness, Qt::Key_Right);
     EXPECT_EQ(Find<QLabel>(d, 102).text(), "150");

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/sandbox.h"
+
 namespace {
 
 // One thing the user does in the dialog: open it, move a slider, give a command.
@@ -117,6 +119,32 @@ TEST(AdjustmentDialogRules, StripFrames) {
     EXPECT_EQ(StripFrameLeft(216, c.pressed, c.disabled, c.hovered), c.left)
         << c.pressed << c.disabled << c.hovered;
   }
+}
+
+TEST(AdjustmentDialogRules, TheDialogsChangeTheProcesssAdjustmentsThroughTheRules) {
+  Sandbox sandbox;
+  sandbox.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KX3300]\n\"PH_ZOOM4X\"=dword:00000001\n");
+  ResetImageAdjustments();
+  AdjustmentDialogState dialog;
+  AdjustmentControls shown = RefreshAdjustments(dialog);
+  EXPECT_TRUE(shown.check_box_shown);
+  EXPECT_FALSE(shown.check_box_marked);
+  shown = MoveAdjustment(dialog, ControlNumber(AdjustControlId::kBrightnessSlider), 250);
+  EXPECT_EQ(shown.brightness, 200);
+  EXPECT_EQ(image_adjustments.brightness, 200);
+  EXPECT_EQ(MoveAdjustment(dialog, ControlNumber(AdjustControlId::kContrastSlider), 99).contrast, 99);
+  EXPECT_EQ(image_adjustments.contrast, 99);
+  EXPECT_EQ(RunAdjustmentCommand(dialog, Command::kHighQuality), AdjustmentAfter::kStay);
+  EXPECT_EQ(image_adjustments.quality, kQualityHigh);
+  EXPECT_EQ(RunAdjustmentCommand(dialog, Command::kIncreaseResolution), AdjustmentAfter::kStay);
+  EXPECT_FALSE(image_adjustments.increase_resolution) << "pending until OK";
+  EXPECT_EQ(RunAdjustmentCommand(dialog, Command::kOk), AdjustmentAfter::kClose);
+  EXPECT_TRUE(image_adjustments.increase_resolution);
+  EXPECT_EQ(RunAdjustmentCommand(dialog, Command::kDefault), AdjustmentAfter::kRefresh);
+  shown = RefreshAdjustments(dialog);
+  EXPECT_EQ(shown.brightness, ImageAdjustments{}.brightness);
+  EXPECT_TRUE(shown.check_box_marked) << "Default leaves the applied resolution increase";
+  ResetImageAdjustments();
 }
 
 }  // namespace

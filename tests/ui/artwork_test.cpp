@@ -15,7 +15,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
 #include "resources/string_table.h"
-#include "ui/artwork/artwork.h"
+#include "ui/qt/artwork/artwork.h"
 
 namespace {
 
@@ -135,8 +135,8 @@ TEST_F(Artwork, ButtonStripsAreFourFramesOfTheButtonsSize) {
     for (int a = 0; a < 4; ++a) {
       for (int b = a + 1; b < 4; ++b) EXPECT_NE(frames[a], frames[b]) << a << " " << b;
     }
-    EXPECT_LT(saturation[kFrameDisabled], 0.15);
-    EXPECT_GT(saturation[kFrameNormal], 0.4);
+    EXPECT_LT(saturation[static_cast<int>(ButtonFrame::kDisabled)], 0.15);
+    EXPECT_GT(saturation[static_cast<int>(ButtonFrame::kNormal)], 0.4);
   }
   EXPECT_EQ(strips, 8);
 }

@@ -47,10 +47,10 @@ int EnabledCells(const BrowseState& state) {
 int Click(BrowseState& state, const std::vector<int>& clicks) {
   int beeps = 0;
   for (int click : clicks) {
-    if (click == kPreviousPageButtonId) beeps += PageTurnBeeps(PreviousPage(state));
-    if (click == kNextPageButtonId) beeps += PageTurnBeeps(NextPage(state));
-    if (IsCellId(click)) ToggleCell(state, click - kCellFirstId);
-    if (click == kSelectAllButtonId) SelectEveryPicture(state, SelectAllOrNoneCommand() == Command::kSelectAll);
+    if (click == ControlNumber(MainControlId::kPreviousPageButton)) beeps += PageTurnBeeps(PreviousPage(state));
+    if (click == ControlNumber(MainControlId::kNextPageButton)) beeps += PageTurnBeeps(NextPage(state));
+    if (IsCellId(click)) ToggleCell(state, CellIndex(click));
+    if (click == ControlNumber(MainControlId::kSelectAllButton)) SelectEveryPicture(state, SelectAllOrNoneCommand() == Command::kSelectAll);
   }
   return beeps;
 }
@@ -107,12 +107,13 @@ TEST(BrowseRules, DownloadsAndClicks) {
     EXPECT_EQ(beeps, c.beeps);
     EXPECT_EQ(EnabledCells(state), c.enabled_cells);
     for (int cell = 0; cell < kCellCount; ++cell) EXPECT_EQ(state.cell_enabled[cell], cell < c.enabled_cells);
-    EXPECT_EQ(ButtonEnabled(state, kTransferButtonId), c.transfer);
-    EXPECT_EQ(ButtonEnabled(state, kSaveButtonId), c.save);
+    EXPECT_EQ(ButtonEnabled(state, MainControlId::kTransferButton), c.transfer);
+    EXPECT_EQ(ButtonEnabled(state, MainControlId::kSaveButton), c.save);
     // The rest of browsing never changes with the selection.
-    for (int id : {kDownloadButtonId, kPreviousPageButtonId, kNextPageButtonId, kCloseButtonId,
-                   kSelectAllButtonId, kEditImageButtonId}) {
-      EXPECT_TRUE(ButtonEnabled(state, id)) << id;
+    for (MainControlId id : {MainControlId::kDownloadButton, MainControlId::kPreviousPageButton,
+                             MainControlId::kNextPageButton, MainControlId::kCloseButton,
+                             MainControlId::kSelectAllButton, MainControlId::kEditImageButton}) {
+      EXPECT_TRUE(ButtonEnabled(state, id)) << ControlNumber(id);
     }
   }
 }
@@ -173,21 +174,21 @@ TEST(BrowseRules, TransferTurnsItsButtonsOffUntilTheNextSelectionChange) {
   BrowseState state = FreshBrowseState(false);
   ASSERT_TRUE(ApplyDownload(state));
   BeginTransfer(state);
-  EXPECT_FALSE(ButtonEnabled(state, kTransferButtonId));
-  EXPECT_FALSE(ButtonEnabled(state, kSaveButtonId));
+  EXPECT_FALSE(ButtonEnabled(state, MainControlId::kTransferButton));
+  EXPECT_FALSE(ButtonEnabled(state, MainControlId::kSaveButton));
   ASSERT_TRUE(ToggleCell(state, 0));
-  EXPECT_TRUE(ButtonEnabled(state, kTransferButtonId));
-  EXPECT_TRUE(ButtonEnabled(state, kSaveButtonId));
+  EXPECT_TRUE(ButtonEnabled(state, MainControlId::kTransferButton));
+  EXPECT_TRUE(ButtonEnabled(state, MainControlId::kSaveButton));
 }
 
 TEST(BrowseRules, LauncherModeNeverEnablesTheTransferButton) {
   BrowseState state = FreshBrowseState(true);
-  EnableButton(state, kTransferButtonId, true);
-  EXPECT_FALSE(ButtonEnabled(state, kTransferButtonId));
-  EnableButton(state, kSaveButtonId, true);
-  EXPECT_TRUE(ButtonEnabled(state, kSaveButtonId));
-  EnableButton(state, 119, true);  // not a button: ignored
-  EXPECT_FALSE(ButtonEnabled(state, 119));
+  EnableButton(state, MainControlId::kTransferButton, true);
+  EXPECT_FALSE(ButtonEnabled(state, MainControlId::kTransferButton));
+  EnableButton(state, MainControlId::kSaveButton, true);
+  EXPECT_TRUE(ButtonEnabled(state, MainControlId::kSaveButton));
+  EnableButton(state, static_cast<MainControlId>(119), true);  // not a button: ignored
+  EXPECT_FALSE(ButtonEnabled(state, static_cast<MainControlId>(119)));
 }
 
 }  // namespace

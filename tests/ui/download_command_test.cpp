@@ -42,15 +42,12 @@ class DownloadCommandTest : public CameraFixture {
   void SetUp() override {
     ASSERT_TRUE(EnsureQtApplication());
     CameraFixture::SetUp();
-    tmp_ = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp_.c_str(), 0700), 0);
-    env_.Set("TMPDIR", tmp_);
-    ResetPictureStore();
+    tmp_ = TemporaryFolder();
+    ASSERT_NE(tmp_, "");
     ASSERT_TRUE(CreatePictureStore());
   }
   void TearDown() override {
     QCoreApplication::processEvents();
-    ResetPictureStore();
     CameraFixture::TearDown();
   }
   // A fresh camera layer for the next case, with a store of its own.

@@ -18,9 +18,9 @@
 
 #include "platform/qt/qt_host.h"
 #include "resources/artwork_table.h"
-#include "ui/progress_dialog.h"
-#include "ui/progress_layout.h"
-#include "ui/artwork/artwork.h"
+#include "ui/qt/progress_dialog.h"
+#include "ui/rules/progress_layout.h"
+#include "ui/qt/artwork/artwork.h"
 
 namespace {
 
@@ -113,12 +113,12 @@ class ProgressDialogTest : public ::testing::Test {
     CloseProgressDialog();
   }
 
-  static QWidget* Dialog() { return static_cast<QWidget*>(ProgressDialogWindow()); }
-  static QString Text(int id) {
-    auto* label = Dialog()->findChild<QLabel*>(QString::number(id));
+  static QWidget* Dialog() { return static_cast<QWidget*>(ProgressDialogWindow().native()); }
+  static QString Text(ProgressControlId id) {
+    auto* label = Dialog()->findChild<QLabel*>(QString::number(ControlNumber(id)));
     return label != nullptr ? label->text() : QStringLiteral("<missing>");
   }
-  static QProgressBar* Bar() { return Dialog()->findChild<QProgressBar*>(QString::number(kProgressBarId)); }
+  static QProgressBar* Bar() { return Dialog()->findChild<QProgressBar*>(QString::number(ControlNumber(ProgressControlId::kBar))); }
 
   static int OpenDialogs() {
     int open = 0;
@@ -143,7 +143,7 @@ TEST_F(ProgressDialogTest, SaysPleaseWaitInTheWindowsLanguage) {
     language_state.language_offset = c.offset;
     OpenProgressDialog(nullptr);
     ASSERT_NE(Dialog(), nullptr);
-    EXPECT_EQ(Text(kProgressTextId), QString::fromUtf8(c.text)) << c.offset;
+    EXPECT_EQ(Text(ProgressControlId::kText), QString::fromUtf8(c.text)) << c.offset;
   }
 }
 
@@ -159,12 +159,13 @@ TEST_F(ProgressDialogTest, OpensShownOnTopWithoutCaptionAndCentred) {
   EXPECT_EQ(dialog->x(), screen.x() + (screen.width() - dialog->width()) / 2);
   EXPECT_EQ(dialog->y(), screen.y() + (screen.height() - dialog->height()) / 2);
   EXPECT_GT(dialog->width(), dialog->height() * 3);  // 260 × 52 units, in whatever font
-  for (int id : {kProgressTextId, kProgressCounterId, kProgressBarId, kProgressIconId}) {
-    QWidget* control = dialog->findChild<QWidget*>(QString::number(id));
-    ASSERT_NE(control, nullptr) << id;
-    EXPECT_TRUE(dialog->rect().contains(control->geometry())) << id;
+  for (ProgressControlId id : {ProgressControlId::kText, ProgressControlId::kCounter, ProgressControlId::kBar,
+                                ProgressControlId::kIcon}) {
+    QWidget* control = dialog->findChild<QWidget*>(QString::number(ControlNumber(id)));
+    ASSERT_NE(control, nullptr) << ControlNumber(id);
+    EXPECT_TRUE(dialog->rect().contains(control->geometry())) << ControlNumber(id);
   }
-  auto* icon = dialog->findChild<QLabel*>(QString::number(kProgressIconId));
+  auto* icon = dialog->findChild<QLabel*>(QString::number(ControlNumber(ProgressControlId::kIcon)));
   // The source's own icon 404, not a stand-in of the style's.
   const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
   const QImage art = LoadArtwork(kProgressIcon).convertToFormat(QImage::Format_ARGB32);
@@ -177,17 +178,17 @@ TEST_F(ProgressDialogTest, OpensShownOnTopWithoutCaptionAndCentred) {
 TEST_F(ProgressDialogTest, CounterAndBarFollowTheCount) {
   OpenProgressDialog(nullptr);
   ProgressBegin(5);
-  EXPECT_EQ(Text(kProgressCounterId), "0/5");
+  EXPECT_EQ(Text(ProgressControlId::kCounter), "0/5");
   EXPECT_EQ(Bar()->minimum(), 0);
   EXPECT_EQ(Bar()->maximum(), 5);
   EXPECT_EQ(Bar()->value(), 0);
   ProgressStep();
   ProgressStep();
-  EXPECT_EQ(Text(kProgressCounterId), "2/5");
+  EXPECT_EQ(Text(ProgressControlId::kCounter), "2/5");
   EXPECT_EQ(Bar()->value(), 2);
 
   ProgressBegin(0);  // never the busy animation
-  EXPECT_EQ(Text(kProgressCounterId), "0/0");
+  EXPECT_EQ(Text(ProgressControlId::kCounter), "0/0");
   EXPECT_GT(Bar()->maximum(), Bar()->minimum());
   EXPECT_EQ(Bar()->value(), 0);
 }
@@ -201,7 +202,7 @@ TEST_F(ProgressDialogTest, ASecondOpenReplacesTheFirst) {
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(OpenDialogs(), 1);
   ProgressStep();
-  EXPECT_EQ(Text(kProgressCounterId), "1/3");
+  EXPECT_EQ(Text(ProgressControlId::kCounter), "1/3");
 
   CloseProgressDialog();
   EXPECT_EQ(Dialog(), nullptr);
@@ -213,7 +214,7 @@ TEST_F(ProgressDialogTest, ASecondOpenReplacesTheFirst) {
 
 TEST_F(ProgressDialogTest, GoesWithItsOwner) {
   auto owner = std::make_unique<QWidget>();
-  OpenProgressDialog(owner.get());
+  OpenProgressDialog(QtWindowRef(owner.get()));
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->parentWidget(), owner.get());
   EXPECT_TRUE(Dialog()->isWindow());
@@ -226,7 +227,7 @@ TEST_F(ProgressDialogTest, GoesWithItsOwner) {
 
 TEST_F(ProgressDialogTest, AForeignOwnerHandleIsNeverTouched) {
   int not_a_window = 0;
-  OpenProgressDialog(&not_a_window);
+  OpenProgressDialog(WindowRef::FromNative(&not_a_window));
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->parentWidget(), nullptr);
 }
@@ -274,7 +275,7 @@ TEST_F(ProgressDialogTest, OtherThreadsAreRefused) {
   EventCounter counter;
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
   bool pumped = true;
-  void* seen = reinterpret_cast<void*>(1);
+  WindowRef seen = WindowRef::FromNative(reinterpret_cast<void*>(1));
   std::thread other([&] {
     pumped = PumpMessages();
     OpenProgressDialog(nullptr);

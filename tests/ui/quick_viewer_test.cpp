@@ -1,5 +1,5 @@
 // The viewer as a window, on pictures downloaded from a virtual camera.
-#include "ui/quick_viewer.h"
+#include "ui/qt/quick_viewer.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "camera/process_state.h"
-#include "resources/process_state.h"
-#include "ui/tooltip_text.h"
+#include "camera/camera_process_state.h"
+#include "resources/resources_process_state.h"
+#include "ui/rules/tooltip_text.h"
 
 #include <gtest/gtest.h>
 

@@ -27,14 +27,14 @@
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
 #include "platform/progress.h"
-#include "support/virtual_clock.h"
 #include "resources/language_state.h"
 #include "simcam.h"
-#include "ui/adjustment_dialog.h"
+#include "ui/qt/adjustment_dialog.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "preview_camera.h"
-#include "ui/ui_services.h"
+#include "ui/qt/ui_services.h"
+#include "ui/rules/shell_services.h"
 
 namespace {
 
@@ -156,25 +156,20 @@ QImage AdjustmentDialogPicture(SkinnedWindow& window, int language_offset) {
 }
 
 QImage ProgressDialogPicture(SkinnedWindow& window) {
-  OpenProgressDialog(&window);
+  OpenProgressDialog(QtWindowRef(&window));
   ProgressBegin(5);
   ProgressStep();
   ProgressStep();
   QImage picture;
-  if (auto* dialog = static_cast<QWidget*>(ProgressDialogWindow())) picture = dialog->grab().toImage();
+  if (auto* dialog = static_cast<QWidget*>(ProgressDialogWindow().native())) picture = dialog->grab().toImage();
   CloseProgressDialog();
   return picture;
 }
 
-bool DialogPreviews(SkinnedWindow& window, const QString& folder, const std::string& scratch) {
+bool DialogPreviews(SkinnedWindow& window, const QString& folder, const PreviewScratch& scratch) {
   // An installation that offers the resolution increase, so that every
   // control of the dialog is in the picture.
-  const std::string registry = scratch + "/offer.reg";
-  if (std::FILE* file = std::fopen(registry.c_str(), "w")) {
-    std::fputs("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KX3300]\n\"PH_ZOOM4X\"=dword:00000001\n", file);
-    std::fclose(file);
-  }
-  setenv("SNAPSRC_REGISTRY", registry.c_str(), 1);
+  scratch.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\KX3300]\n\"PH_ZOOM4X\"=dword:00000001\n");
   const struct {
     int offset;
     const char* file;
@@ -192,7 +187,7 @@ bool DialogPreviews(SkinnedWindow& window, const QString& folder, const std::str
   const QImage progress = ProgressDialogPicture(window);
   ok = !progress.isNull() && ok;
   parts.push_back(progress);
-  std::remove(registry.c_str());
+  std::remove(scratch.File("registry.reg").c_str());
   return Sheet(parts).save(folder + "/dialog-preview.png") && ok;
 }
 
@@ -212,14 +207,13 @@ int main(int argc, char** argv) {
   }
   qInstallMessageHandler(QuietAboutOffscreen);
   QApplication app(argc, argv);
-  InstallUiServices();
+  InstallShellServices(QtUiServices());
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
 
   // A private camera folder and store, and no waiting on the camera.
   PreviewScratch scratch("ui_previews");
   if (!scratch.made()) return 1;
-  ScopedVirtualClock clock;
 
   SimCamConfig config;
   config.pictures = {MakePhoto(320, 240, 71)};
@@ -233,11 +227,10 @@ int main(int argc, char** argv) {
   bool ok = picture_table.item_count > 0;
   ok = ViewerPreviews(*window, folder) && ok;
   ok = ToolTipPreview(*window, folder) && ok;
-  ok = DialogPreviews(*window, folder, scratch.path()) && ok;
+  ok = DialogPreviews(*window, folder, scratch) && ok;
   window->Release();
   window.release()->Destroy();
   camera.Stop();
-  scratch.Remove();
   if (!ok) std::fprintf(stderr, "ui_previews: some pictures could not be made\n");
   return ok ? 0 : 1;
 }

@@ -4,15 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <string>
 
 #include "camera/camera_fixture.h"
 #include "camera/picture_store.h"
 #include "platform/qt/qt_host.h"
-#include "ui/process_state.h"
+#include "ui/qt/ui_process_state.h"
 #include "ui/rules/hover_registry.h"
 
 class WindowFixture : public CameraFixture {
@@ -20,9 +16,7 @@ class WindowFixture : public CameraFixture {
   void SetUp() override {
     CameraFixture::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
-    const std::string tmp = dir_.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    ASSERT_NE(TemporaryFolder(), "");
     ResetUiProcessState();
   }
 };

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -15,7 +14,7 @@
 #include "camera/picture_store.h"
 #include "platform/qt/qt_host.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "ui/window_fixture.h"
 
 namespace {
@@ -40,8 +39,6 @@ class WindowHooks : public WindowFixture {
   void TearDown() override {
     window_->Release();
     window_->Destroy();
-    ResetPictureStore();
-    unsetenv("TMPDIR");
     WindowFixture::TearDown();
   }
 

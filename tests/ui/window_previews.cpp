@@ -14,13 +14,12 @@
 #include "camera/camera_channel.h"
 #include "camera/camera_commands.h"
 #include "camera/picture_table.h"
-#include "camera/process_state.h"
-#include "support/virtual_clock.h"
+#include "camera/camera_process_state.h"
 #include "resources/language_state.h"
 #include "simcam.h"
-#include "ui/process_state.h"
+#include "ui/qt/ui_process_state.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "preview_camera.h"
 
 namespace {
@@ -90,7 +89,6 @@ int main(int argc, char** argv) {
   // A private camera folder and store, and no waiting on the camera.
   PreviewScratch scratch("window_previews");
   if (!scratch.made()) return 1;
-  ScopedVirtualClock clock;
 
   SimCamConfig config;
   config.pictures = MakeClip(160, 120, 3, 40);
@@ -101,6 +99,5 @@ int main(int argc, char** argv) {
   ok = Language(folder, 2000, "zh_TW") && ok;
   ok = Language(folder, 3000, "zh_CN") && ok;
   camera.Stop();
-  scratch.Remove();
   return ok ? 0 : 1;
 }

@@ -17,20 +17,20 @@ namespace {
 TEST(ButtonFrame, PressedThenDisabledThenHoveredThenNormal) {
   struct Case {
     bool pressed, disabled, hovered;
-    ButtonLook look;
+    ButtonFrame frame;
   } cases[] = {
-      {false, false, false, ButtonLook::kNormal},  {false, false, true, ButtonLook::kHovered},
-      {true, false, false, ButtonLook::kPressed},  {true, true, true, ButtonLook::kPressed},
-      {false, true, true, ButtonLook::kDisabled},  {false, true, false, ButtonLook::kDisabled},
-      {true, false, true, ButtonLook::kPressed},
+      {false, false, false, ButtonFrame::kNormal},  {false, false, true, ButtonFrame::kHovered},
+      {true, false, false, ButtonFrame::kPressed},  {true, true, true, ButtonFrame::kPressed},
+      {false, true, true, ButtonFrame::kDisabled},  {false, true, false, ButtonFrame::kDisabled},
+      {true, false, true, ButtonFrame::kPressed},
   };
-  for (const Case& c : cases) EXPECT_EQ(ChooseButtonLook(c.pressed, c.disabled, c.hovered), c.look);
+  for (const Case& c : cases) EXPECT_EQ(ChooseButtonFrame(c.pressed, c.disabled, c.hovered), c.frame);
   // Strips of 208 and 168 pixels, and one whose width is not a multiple of 4.
-  EXPECT_EQ(ButtonFrameLeft(208, ButtonLook::kHovered), 52);
-  EXPECT_EQ(ButtonFrameLeft(168, ButtonLook::kPressed), 84);
-  EXPECT_EQ(ButtonFrameLeft(128, ButtonLook::kDisabled), 96);
-  EXPECT_EQ(ButtonFrameLeft(130, ButtonLook::kDisabled), 97);
-  EXPECT_EQ(ButtonFrameLeft(130, ButtonLook::kNormal), 0);
+  EXPECT_EQ(ButtonFrameLeft(208, ButtonFrame::kHovered), 52);
+  EXPECT_EQ(ButtonFrameLeft(168, ButtonFrame::kPressed), 84);
+  EXPECT_EQ(ButtonFrameLeft(128, ButtonFrame::kDisabled), 96);
+  EXPECT_EQ(ButtonFrameLeft(130, ButtonFrame::kDisabled), 97);
+  EXPECT_EQ(ButtonFrameLeft(130, ButtonFrame::kNormal), 0);
 }
 
 TEST(HoverRegistry, AddsAtTheEndAndRemovesExactlyThatEntry) {

@@ -10,7 +10,6 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -23,11 +22,11 @@
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
 #include "twain/transfer_state.h"
-#include "ui/dib_image.h"
-#include "ui/tooltip_text.h"
-#include "ui/artwork/artwork.h"
+#include "ui/qt/dib_image.h"
+#include "ui/rules/tooltip_text.h"
+#include "ui/qt/artwork/artwork.h"
 #include "ui/rules/hover_registry.h"
-#include "ui/skinned_window.h"
+#include "ui/qt/skinned_window.h"
 #include "ui/window_fixture.h"
 
 namespace {
@@ -64,8 +63,6 @@ class WindowTest : public WindowFixture {
 
   void TearDown() override {
     Close();
-    ResetPictureStore();
-    unsetenv("TMPDIR");
     WindowFixture::TearDown();
   }
 
@@ -91,7 +88,7 @@ class WindowTest : public WindowFixture {
         LoadArtwork(kSkinBitmap).convertToFormat(QImage::Format_RGB32).copy(r.left, r.top, r.width, r.height);
     const QImage strip = LoadArtwork(kFirstButtonStrip + id - 120);
     QPainter painter(&expected);
-    painter.drawImage(QPoint(0, 0), strip, QRect(frame * strip.width() / 4, 0, r.width, r.height));
+    painter.drawImage(QPoint(0, 0), strip, QRect(static_cast<int>(frame) * strip.width() / 4, 0, r.width, r.height));
     return expected;
   }
 
@@ -147,25 +144,25 @@ TEST_F(WindowTest, CellsShowThumbnailsClipMarkerFramesAndEmptyCells) {
 
 TEST_F(WindowTest, ButtonsShowTheFrameTheRuleChooses) {
   Open();
-  EXPECT_TRUE(ButtonShows(121, kFrameNormal));
-  EXPECT_TRUE(ButtonShows(123, kFrameDisabled));
+  EXPECT_TRUE(ButtonShows(121, ButtonFrame::kNormal));
+  EXPECT_TRUE(ButtonShows(123, ButtonFrame::kDisabled));
 
   QWidget* previous = window_->control(121);
   QEvent enter(QEvent::Enter);
   QCoreApplication::sendEvent(previous, &enter);
   EXPECT_TRUE(IsHovered(window_->hover_registry(), previous));
-  EXPECT_TRUE(ButtonShows(121, kFrameHover));
+  EXPECT_TRUE(ButtonShows(121, ButtonFrame::kHovered));
   static_cast<QAbstractButton*>(previous)->setDown(true);
-  EXPECT_TRUE(ButtonShows(121, kFramePressed));
+  EXPECT_TRUE(ButtonShows(121, ButtonFrame::kPressed));
   static_cast<QAbstractButton*>(previous)->setDown(false);
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(previous, &leave);
-  EXPECT_TRUE(ButtonShows(121, kFrameNormal));
+  EXPECT_TRUE(ButtonShows(121, ButtonFrame::kNormal));
 
   // Disabled wins over hovered.
   QCoreApplication::sendEvent(window_->control(123), &enter);
-  EXPECT_TRUE(ButtonShows(123, kFrameDisabled));
-  EXPECT_FALSE(ButtonShows(123, kFrameHover));
+  EXPECT_TRUE(ButtonShows(123, ButtonFrame::kDisabled));
+  EXPECT_FALSE(ButtonShows(123, ButtonFrame::kHovered));
 }
 
 TEST_F(WindowTest, TheShapeIsTheSkinsRegionAndItsCornersAreNotTheWindow) {
@@ -223,7 +220,7 @@ TEST_F(WindowTest, ADoubleClickOnACellTogglesOnce) {
 }
 
 TEST_F(WindowTest, ADownloadWithoutAStoreSaysSo) {
-  setenv("TMPDIR", dir_.File("no-such-folder").c_str(), 1);
+  env_.Set("TMPDIR", File("no-such-folder"));
   Open();
   ASSERT_FALSE(PictureStoreReady());
   window_->SendCommand(Command::kDownload);
@@ -260,7 +257,7 @@ TEST_F(WindowTest, NothingLongStartsWhileTheDownloadRuns) {
   EXPECT_EQ(servers_.back()->Stats().pictures_delivered, 14);  // one download: 12 items, 14 records
   EXPECT_EQ(transfer_state.pending_count, 0);
   EXPECT_EQ(window_->browse().selection_counter, "12/12");
-  EXPECT_TRUE(ButtonEnabled(window_->browse(), 123));
+  EXPECT_TRUE(ButtonEnabled(window_->browse(), MainControlId::kTransferButton));
 }
 
 // Whatever the tooltip texts say, the window shows exactly them, for the

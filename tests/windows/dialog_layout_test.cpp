@@ -7,7 +7,7 @@
 
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
-#include "ui/win32/dialog_layout_win32.h"
+#include "ui/win32/dialog_layout.h"
 #include "ui/win32/resource_art.h"
 
 namespace {

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 #include "twain_link.h"
 
 namespace {
@@ -56,7 +55,7 @@ class HostThroughDsm : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallSource();
-    env_.Set("SNAPSRC_UNATTENDED", boxes_);
+    sandbox_.PassOn("SNAPSRC_DEVICES");  // no camera of the sandbox's
     std::string error;
     ASSERT_TRUE(link_.Load(std::string(SNAPSRC_BIN_DIR) + "/" + kDsmName, &error)) << error;
     ASSERT_EQ(link_.OpenManager(nullptr), TWRC_SUCCESS);
@@ -97,9 +96,8 @@ class HostThroughDsm : public ::testing::Test {
     return item;
   }
 
-  TempDir dir_;
-  std::string boxes_ = dir_.File("boxes.log");
-  ScopedEnvironment env_;
+  Sandbox sandbox_;  // its boxes in the sandbox's log
+  std::string boxes_ = sandbox_.File("boxes.log");
   TwainLink link_;
 };
 

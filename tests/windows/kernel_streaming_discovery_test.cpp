@@ -16,9 +16,7 @@
 #include "camera_doubles.h"
 #include "filter/capture_filter_classes.h"
 #include "support/com_apartment.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
-#include "support/virtual_clock.h"
+#include "support/sandbox.h"
 #include "ui/rules/camera_messages.h"
 #include "ui/rules/download_command.h"
 
@@ -72,7 +70,7 @@ struct Row {
   const char* message;          // what the window tells, or "" for silence
 };
 
-class KernelStreamingDiscovery : public ::testing::Test {
+class KernelStreamingDiscovery : public ::testing::Test, public Sandbox {
  protected:
   void SetUp() override {
     filter_ = LoadLibraryW(BinFile(L"kscam_filter.dll").c_str());
@@ -81,8 +79,7 @@ class KernelStreamingDiscovery : public ::testing::Test {
     live_ = reinterpret_cast<KsCamLiveReferencesFunction>(
         reinterpret_cast<void (*)()>(GetProcAddress(filter_, kKsCamLiveReferencesExport)));
     ASSERT_NE(live_, nullptr);
-    env_.Unset("SNAPSRC_DEVICES");
-    env_.Set("SNAPSRC_UNATTENDED", dir_.File("boxes.log"));
+    env_.Unset("SNAPSRC_DEVICES");  // the camera's own driver
   }
   void TearDown() override {
     std::string error;
@@ -100,9 +97,6 @@ class KernelStreamingDiscovery : public ::testing::Test {
 
   HMODULE filter_ = nullptr;
   KsCamLiveReferencesFunction live_ = nullptr;
-  TempDir dir_;
-  ScopedEnvironment env_;
-  ScopedVirtualClock clock_;
   const ComApartment com_;  // as the main window sets it up
 };
 

@@ -1,9 +1,8 @@
-// The main window of the Windows SNAPSRC.DS, in-process as a Windows host
-// uses it: enabled through DS_Entry, its messages handed over with
-// MSG_PROCESSEVENT, its buttons and cells clicked by their ids, against the
-// Linux build's simcam serving twelve pictures (a clip first) on a loopback
-// port, the host's side through the built DSM, and its drawing against the
-// Linux window's pictures of the same states (main_window_test.sh).
+// The main window of the Windows SNAPSRC.DS where the Win32 shell has its
+// own: which messages are the source's, its region, its drag, its owner going,
+// its tooltips and its drawing against the Linux window's pictures of the
+// same states (main_window_test.sh). The scenarios both shells share are in
+// tests/ui/window_scenarios_test.cpp, built into this program too.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -20,47 +19,11 @@
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
-#include "support/test_host.h"
+#include "support/sandbox.h"
 #include "windows/support/window_picture_win32.h"
+#include "windows/window_driver_win32.h"
 
 namespace {
-
-// Files and folders left in `dir`, for a failure's message.
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::string all;
-  for (const std::string& name : names) all += name + " ";
-  return all;
-}
-
-// The source's main window: the dialog of this thread holding the download button.
-BOOL CALLBACK FindMain(HWND window, LPARAM found) {
-  if (IsWindowVisible(window) && GetDlgItem(window, kDownloadButtonId) != nullptr) {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND SourceMainWindow() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindMain, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 struct TooltipSearch {
   HWND owner;
@@ -206,222 +169,53 @@ Difference Compare(const Picture& windows, const Picture& linux_picture, POINT b
   return d;
 }
 
-class Win32MainWindow;
-// The test that runs, for the timer callbacks a host runs inside the pump.
-Win32MainWindow* current_test = nullptr;
-
 class Win32MainWindow : public ::testing::Test {
- public:
-  // What a host does from inside the download's pump, on a timer of the
-  // source's window (the pump serves the source's windows only).
-  static void CALLBACK CloseAndDisable(HWND window, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(window, timer);
-    current_test->Click(kCloseButtonId);
-    EXPECT_TRUE(current_test->Notified(MSG_CLOSEDSREQ));
-    EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
-    ++current_test->disables_;
-  }
-  static void CALLBACK DestroyTheOwner(HWND window, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(window, timer);
-    DestroyWindow(GetWindow(window, GW_OWNER));
-  }
-  static void CALLBACK DisableAndEnableAgain(HWND window, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(window, timer);
-    EXPECT_EQ(current_test->host_->Disable(), TWRC_SUCCESS);
-    current_test->Enable();
-  }
-
  protected:
   void SetUp() override {
-    current_test = this;
-    const char* camera = std::getenv("SNAPSRC_DEVICES");
-    if (camera == nullptr || *camera == '\0') GTEST_SKIP() << "no camera: run through with_simcam.sh";
-    host_ = std::make_unique<TestHost>();  // its own folder outside the source's
-    tmp_ = dir_.File("tmp");
-    ASSERT_TRUE(CreateDirectoryA(tmp_.c_str(), nullptr));
-    // The picture store goes into the user's temporary folder.
-    env_.Set("TMP", tmp_);
-    env_.Set("TEMP", tmp_);
-    env_.Set("SNAPSRC_REGISTRY", dir_.File("none.reg"));
-    ASSERT_EQ(host_->Open(), TWRC_SUCCESS);
+    driver_ = std::make_unique<Win32WindowDriver>(sandbox_);
+    if (!driver_->Missing().empty()) GTEST_SKIP() << driver_->Missing();
   }
 
-  void TearDown() override {
-    host_.reset();
-    Pump();
-    current_test = nullptr;
-  }
+  void TearDown() override { driver_.reset(); }
 
-  void Enable(HWND parent = nullptr) {
-    ASSERT_EQ(host_->Enable(true, parent), TWRC_SUCCESS);
-    window_ = SourceMainWindow();
-    ASSERT_NE(window_, nullptr);
-  }
-
-  // The host's message loop: every message is offered to the source first.
-  // Returns how many the source took.
-  int Pump() {
-    int taken = 0;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TW_EVENT event{&message, MSG_NULL};
-      if (host_ != nullptr && host_->Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) {
-        ++taken;
-        continue;
-      }
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    return taken;
-  }
-
-  HWND Control(int id) { return GetDlgItem(window_, id); }
-  bool Enabled(int id) { return Control(id) != nullptr && IsWindowEnabled(Control(id)); }
-  std::string Text(int id) {
-    char text[64] = {};
-    GetDlgItemTextA(window_, id, text, sizeof text);
-    return text;
-  }
-
-  // A click as the control reports it; nothing for a disabled control, as
-  // for a person.
-  void Click(int id) {
-    const HWND control = Control(id);
-    ASSERT_NE(control, nullptr) << id;
-    if (!IsWindowEnabled(control)) return;
-    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(control));
-  }
-
-  bool Notified(TW_UINT16 msg) {
-    const auto& n = TestHost::Notifications();
-    return std::find(n.begin(), n.end(), msg) != n.end();
-  }
-
-  // One native transfer and its end; the pending count after it.
-  int TransferOne() {
-    TW_HANDLE image = nullptr;
-    EXPECT_EQ(host_->Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_XFERDONE);
-    EXPECT_NE(image, nullptr);
-    if (image != nullptr) GlobalFree(image);
-    TW_PENDINGXFERS pending{};
-    EXPECT_EQ(host_->Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
-    return pending.Count;
-  }
+  void Enable(HWND parent = nullptr) { driver_->EnableWith(parent); }
+  HWND window() { return driver_->window(); }
+  TestHost& host() { return driver_->host(); }
+  int Pump() { return driver_->Pump(); }
+  HWND Control(MainControlId id) { return driver_->Control(id); }
+  void Click(MainControlId id) { driver_->Click(id); }
+  std::string Text(MainControlId id) { return driver_->Text(id); }
 
   // The tip the tooltip window would show for control `id`.
   std::wstring Tip(int id) {
     NMTTDISPINFOW request{};
     request.hdr.hwndFrom = FindWindowTooltips();
-    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(Control(id));
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(GetDlgItem(window(), id));
     request.hdr.code = TTN_GETDISPINFOW;
-    SendMessageW(window_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+    SendMessageW(window(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
     return request.lpszText != nullptr ? request.lpszText : L"";
   }
+  std::wstring Tip(MainControlId id) { return Tip(ControlNumber(id)); }
 
   HWND FindWindowTooltips() {
-    TooltipSearch search{window_, nullptr};
+    TooltipSearch search{window(), nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindTooltips, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
-  TempDir dir_;
-  ScopedEnvironment env_;
-  std::string tmp_;
-  std::unique_ptr<TestHost> host_;
-  HWND window_ = nullptr;
-  int disables_ = 0;
+  Sandbox sandbox_;
+  std::unique_ptr<Win32WindowDriver> driver_;
 };
 
-TEST_F(Win32MainWindow, DownloadPagesSelectionAndATransferOfTwo) {
-  Enable();
-  EXPECT_EQ(Text(kPageCounterId), "00/00");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_EQ(Listing(tmp_).size(), 1u) << "the picture store";
-
-  Click(kDownloadButtonId);
-  EXPECT_EQ(Text(kPageCounterId), "01/02");
-  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
-  for (int id : {120, 121, 122, 123, 124, 125, 126, 127, 110, 118}) EXPECT_TRUE(Enabled(id)) << id;
-
-  Click(kNextPageButtonId);
-  EXPECT_EQ(Text(kPageCounterId), "02/02");
-  EXPECT_TRUE(Enabled(112));
-  EXPECT_FALSE(Enabled(113));  // items 9..11 only
-
-  Click(kSelectAllButtonId);
-  EXPECT_EQ(Text(kSelectionCounterId), "00/12");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_FALSE(Enabled(kSaveButtonId));
-
-  Click(110);
-  Click(112);
-  EXPECT_EQ(Text(kSelectionCounterId), "02/12");
-  ASSERT_TRUE(Enabled(kTransferButtonId));
-
-  TestHost::Notifications().clear();
-  Click(kTransferButtonId);
-  EXPECT_TRUE(Notified(MSG_XFERREADY));
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_FALSE(Enabled(kSaveButtonId));
-  EXPECT_EQ(TransferOne(), 1);
-  EXPECT_FALSE(Notified(MSG_CLOSEDSREQ));
-  EXPECT_EQ(TransferOne(), 0);
-  EXPECT_TRUE(Notified(MSG_CLOSEDSREQ));
-  // Asking to close is all the window does: it stays until the host disables.
-  EXPECT_TRUE(IsWindowVisible(window_));
-  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
-  Pump();
-  EXPECT_FALSE(IsWindow(window_));
-  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
-}
-
-TEST_F(Win32MainWindow, ATransferOfOnlyAClipAsksToCloseAtOnce) {
-  Enable();
-  Click(kDownloadButtonId);
-  Click(kSelectAllButtonId);
-  Click(110);  // the clip
-  EXPECT_EQ(Text(kSelectionCounterId), "01/12");
-  TestHost::Notifications().clear();
-  Click(kTransferButtonId);
-  EXPECT_EQ(TestHost::Notifications(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
-}
-
-// The parent's class is compared without regard to case; the download is
-// posted, so it starts once the host's loop hands the source its messages.
-TEST_F(Win32MainWindow, LauncherModeDownloadsByItselfAndNeverOffersTheTransfer) {
-  WNDCLASSA launcher_class{};
-  launcher_class.lpfnWndProc = DefWindowProcA;
-  launcher_class.hInstance = GetModuleHandleA(nullptr);
-  launcher_class.lpszClassName = "SnapGrabWndClass";
-  RegisterClassA(&launcher_class);
-  const HWND launcher = CreateWindowExA(0, "SnapGrabWndClass", "launcher", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(launcher, nullptr);
-  Enable(launcher);
-  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
-  EXPECT_GT(Pump(), 0);
-  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_TRUE(Enabled(kSaveButtonId));
-  Click(kSelectAllButtonId);
-  Click(111);
-  EXPECT_EQ(Text(kSelectionCounterId), "01/12");
-  EXPECT_FALSE(Enabled(kTransferButtonId));
-  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
-  Pump();
-  DestroyWindow(launcher);
-}
-
-// The source takes its own windows' messages and leaves the host's alone;
-// Escape, the close button and a close request all only ask the host to close.
-TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHost) {
+// The source takes its own windows' messages and leaves the host's alone.
+TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSources) {
   const HWND host_window = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                            GetModuleHandleA(nullptr), nullptr);
   Enable();
   auto offer = [&](HWND to, UINT message, WPARAM wparam) {
     MSG msg{to, message, wparam, 0, 0, {0, 0}};
     TW_EVENT event{&msg, 0x1234};
-    const TW_UINT16 rc = host_->Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+    const TW_UINT16 rc = host().Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
     if (rc == TWRC_DSEVENT) {
       EXPECT_EQ(event.TWMessage, MSG_NULL);
     }
@@ -429,23 +223,9 @@ TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHo
   };
   EXPECT_EQ(offer(host_window, WM_NULL, 0), TWRC_NOTDSEVENT);
   EXPECT_EQ(offer(nullptr, WM_NULL, 0), TWRC_NOTDSEVENT);
-  EXPECT_EQ(offer(window_, WM_NULL, 0), TWRC_DSEVENT);
-  EXPECT_EQ(offer(Control(kDownloadButtonId), WM_NULL, 0), TWRC_DSEVENT);
+  EXPECT_EQ(offer(window(), WM_NULL, 0), TWRC_DSEVENT);
+  EXPECT_EQ(offer(Control(MainControlId::kDownloadButton), WM_NULL, 0), TWRC_DSEVENT);
 
-  auto requests = [] {
-    const auto& n = TestHost::Notifications();
-    return static_cast<int>(std::count(n.begin(), n.end(), MSG_CLOSEDSREQ));
-  };
-  TestHost::Notifications().clear();
-  EXPECT_EQ(offer(Control(kCloseButtonId), WM_KEYDOWN, VK_ESCAPE), TWRC_DSEVENT);
-  EXPECT_EQ(requests(), 1);
-  Click(kCloseButtonId);
-  EXPECT_EQ(requests(), 2);
-  SendMessageA(window_, WM_CLOSE, 0, 0);
-  Pump();
-  EXPECT_EQ(requests(), 3);
-  EXPECT_TRUE(IsWindowVisible(window_));
-  EXPECT_EQ(SourceMainWindow(), window_);
   DestroyWindow(host_window);
 }
 
@@ -454,7 +234,7 @@ TEST_F(Win32MainWindow, EventsOfItsWindowsAreTheSourcesAndCloseRequestsGoToTheHo
 // accelerators and filters see them), and both work through that dispatch.
 TEST_F(Win32MainWindow, MessagesOfThePopUpsItOwnsAreTheHostsToDispatch) {
   Enable();
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   const HWND viewer = FindWindowA("IMGVIEWWNDCLASS", nullptr);
   const HWND tooltips = FindWindowTooltips();
   ASSERT_NE(viewer, nullptr);
@@ -462,7 +242,7 @@ TEST_F(Win32MainWindow, MessagesOfThePopUpsItOwnsAreTheHostsToDispatch) {
   auto offer = [&](HWND to, UINT message, WPARAM wparam) {
     MSG msg{to, message, wparam, 0, 0, {0, 0}};
     TW_EVENT event{&msg, MSG_NULL};
-    return host_->Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+    return host().Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
   };
   struct Case {
     const char* what;
@@ -480,12 +260,12 @@ TEST_F(Win32MainWindow, MessagesOfThePopUpsItOwnsAreTheHostsToDispatch) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(offer(c.to, c.message, c.wparam), TWRC_NOTDSEVENT);
     MSG msg{c.to, c.message, c.wparam, 0, 0, {0, 0}};
-    EXPECT_EQ(IsDialogMessageA(window_, &msg), FALSE) << "the dialog manager's answer is the source's";
+    EXPECT_EQ(IsDialogMessageA(window(), &msg), FALSE) << "the dialog manager's answer is the source's";
   }
-  EXPECT_EQ(offer(window_, WM_NULL, 0), TWRC_DSEVENT);
+  EXPECT_EQ(offer(window(), WM_NULL, 0), TWRC_DSEVENT);
 
   // The viewer opens, zooms and closes with the host dispatching.
-  PostMessageA(Control(111), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  PostMessageA(Control(CellControl(1)), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   Pump();
   ASSERT_TRUE(IsWindowVisible(viewer));
   char title[64] = {};
@@ -510,48 +290,11 @@ TEST_F(Win32MainWindow, TheWindowIsCutToTheSkinsShape) {
   Enable();
   const std::vector<RegionRect> expected = SkinRuleRectangles();
   ASSERT_GT(expected.size(), 349u);
-  EXPECT_EQ(WindowRegionRuns(window_), expected);
+  EXPECT_EQ(WindowRegionRuns(window()), expected);
   RECT size;
-  GetWindowRect(window_, &size);
+  GetWindowRect(window(), &size);
   EXPECT_EQ(size.right - size.left, 471);
   EXPECT_EQ(size.bottom - size.top, 349);
-}
-
-// The user closes the window while the download pumps its messages, and the
-// host disables the source at once, from inside that pump: the download
-// stops at its next picture, and the window, the store and the table go only
-// once the command has unwound.
-TEST_F(Win32MainWindow, DisabledWhileTheDownloadPumps) {
-  Enable();
-  const HWND old_window = window_;
-  SetTimer(window_, 1, 0, CloseAndDisable);
-  Click(kDownloadButtonId);
-  EXPECT_EQ(disables_, 1);
-  Pump();
-  EXPECT_FALSE(IsWindow(old_window));
-  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
-  // The source is back in state 4 and shows a new window.
-  Enable();
-  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
-}
-
-// The host lets the source go and enables it again, all inside the pump: the
-// old window's late release leaves the new window's store and library alone.
-TEST_F(Win32MainWindow, EnabledAgainWhileTheOldWindowUnwinds) {
-  Enable();
-  const HWND old_window = window_;
-  SetTimer(window_, 1, 0, DisableAndEnableAgain);
-  SendMessageA(old_window, WM_COMMAND, MAKEWPARAM(kDownloadButtonId, 0), 0);
-  Pump();
-  ASSERT_NE(window_, old_window);
-  EXPECT_FALSE(IsWindow(old_window));
-  EXPECT_EQ(SourceMainWindow(), window_);
-  EXPECT_EQ(Listing(tmp_).size(), 1u) << Joined(Listing(tmp_));
-  Click(kDownloadButtonId);
-  EXPECT_EQ(Text(kSelectionCounterId), "12/12");
-  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
-  Pump();
-  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
 }
 
 // Dragged by its surface, the window follows the pointer, also while the
@@ -560,19 +303,19 @@ TEST_F(Win32MainWindow, DraggedByItsSurface) {
   Enable();
   auto at = [&] {
     RECT r;
-    GetWindowRect(window_, &r);
+    GetWindowRect(window(), &r);
     return POINT{r.left, r.top};
   };
   auto pointer = [](int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
   const POINT start = at();
-  SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, pointer(20, 30));
-  SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, pointer(-15, 10));
+  SendMessageA(window(), WM_LBUTTONDOWN, MK_LBUTTON, pointer(20, 30));
+  SendMessageA(window(), WM_MOUSEMOVE, MK_LBUTTON, pointer(-15, 10));
   EXPECT_EQ(at().x, start.x - 35);
   EXPECT_EQ(at().y, start.y - 20);
-  SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, pointer(20, 30));  // the grabbed point, now under the pointer
+  SendMessageA(window(), WM_MOUSEMOVE, MK_LBUTTON, pointer(20, 30));  // the grabbed point, now under the pointer
   EXPECT_EQ(at().x, start.x - 35);
-  SendMessageA(window_, WM_LBUTTONUP, 0, pointer(20, 30));
-  SendMessageA(window_, WM_MOUSEMOVE, 0, pointer(90, 90));
+  SendMessageA(window(), WM_LBUTTONUP, 0, pointer(20, 30));
+  SendMessageA(window(), WM_MOUSEMOVE, 0, pointer(90, 90));
   EXPECT_EQ(at().x, start.x - 35);
   EXPECT_EQ(at().y, start.y - 20);
 }
@@ -584,27 +327,15 @@ TEST_F(Win32MainWindow, TheOwnerGoesWhileTheDownloadPumps) {
   const HWND owner = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                      GetModuleHandleA(nullptr), nullptr);
   Enable(owner);
-  const HWND old_window = window_;
-  SetTimer(window_, 1, 0, DestroyTheOwner);
-  Click(kDownloadButtonId);
+  const HWND old_window = window();
+  driver_->Later([owner] { DestroyWindow(owner); });
+  Click(MainControlId::kDownloadButton);
   EXPECT_FALSE(IsWindow(owner));
   EXPECT_FALSE(IsWindow(old_window));
-  EXPECT_TRUE(Listing(tmp_).empty()) << Joined(Listing(tmp_));
-  EXPECT_EQ(host_->Disable(), TWRC_SUCCESS);
+  EXPECT_TRUE(driver_->TemporaryFiles().empty());
+  EXPECT_EQ(host().Disable(), TWRC_SUCCESS);
   Enable();
-  EXPECT_EQ(Text(kSelectionCounterId), "00/00");
-}
-
-// A right click on a cell shows its picture in the quick viewer.
-TEST_F(Win32MainWindow, ARightClickOnACellShowsItsPicture) {
-  Enable();
-  Click(kDownloadButtonId);
-  const HWND viewer = FindWindowA("IMGVIEWWNDCLASS", nullptr);
-  ASSERT_NE(viewer, nullptr);
-  EXPECT_FALSE(IsWindowVisible(viewer));
-  SendMessageA(Control(111), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
-  Pump();
-  EXPECT_TRUE(IsWindowVisible(viewer));
+  EXPECT_EQ(Text(MainControlId::kSelectionCounter), "00/00");
 }
 
 // The window draws what the Linux window draws, fonts aside: at rest, and
@@ -617,14 +348,14 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
     Picture picture;
   };
   std::vector<State> states;
-  states.push_back({"window-fresh-en", PrintClient(window_)});
-  Click(kDownloadButtonId);
-  for (int cell : {112, 114, 116}) Click(cell);
-  SendMessageA(Control(kTransferButtonId), WM_MOUSEHOVER, 0, 0);
+  states.push_back({"window-fresh-en", PrintClient(window())});
+  Click(MainControlId::kDownloadButton);
+  for (int cell : {2, 4, 6}) Click(Cell(cell));
+  SendMessageA(Control(MainControlId::kTransferButton), WM_MOUSEHOVER, 0, 0);
   Pump();
-  states.push_back({"window-browsing-en", PrintClient(window_)});
+  states.push_back({"window-browsing-en", PrintClient(window())});
   const HRGN region = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_NE(GetWindowRgn(window_, region), ERROR);
+  ASSERT_NE(GetWindowRgn(window(), region), ERROR);
   RECT box;
   GetRgnBox(region, &box);
   for (const State& state : states) {
@@ -655,14 +386,14 @@ TEST_F(Win32MainWindow, DrawsWhatTheLinuxWindowDraws) {
 
 TEST_F(Win32MainWindow, TooltipsNameTheButtonsAndDescribeThePictures) {
   Enable();
-  EXPECT_EQ(Tip(kDownloadButtonId), L"Download photos");
-  EXPECT_EQ(Tip(kSaveButtonId), L"Save photos");
+  EXPECT_EQ(Tip(MainControlId::kDownloadButton), L"Download photos");
+  EXPECT_EQ(Tip(MainControlId::kSaveButton), L"Save photos");
   EXPECT_EQ(Tip(110), L"");  // an empty cell
-  Click(kDownloadButtonId);
+  Click(MainControlId::kDownloadButton);
   EXPECT_EQ(Tip(110), L"AVI-1\r\n160x120 24bits");
   EXPECT_EQ(Tip(111), L"Photo-1\r\n320x240 24bits");
   EXPECT_EQ(Tip(112), L"Photo-2\r\n160x120 24bits");
-  EXPECT_EQ(Tip(kPagesLabelId), L"");
+  EXPECT_EQ(Tip(MainControlId::kPagesLabel), L"");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "resources/artwork_table.h"
-#include "ui/win32/picture_button_win32.h"
+#include "ui/win32/picture_button.h"
 #include "ui/win32/resource_art.h"
 #include "windows_art_files.h"
 

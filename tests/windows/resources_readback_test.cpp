@@ -268,7 +268,7 @@ TEST(SourceResources, DialogsSpeakTheirLanguageAndRadioButtonsFormOneGroup) {
   for (const ParsedControl& control : adjust.controls) {
     if (control.style & WS_GROUP) groups.push_back(static_cast<int>(control.id));
   }
-  EXPECT_EQ(groups, (std::vector<int>{kHighQualityRadio, kAdjustOkButton}));
+  EXPECT_EQ(groups, (std::vector<int>{ControlNumber(AdjustControlId::kHighQualityRadio), ControlNumber(AdjustControlId::kOkButton)}));
 }
 
 TEST(SourceResources, EveryStringInEveryLanguage) {

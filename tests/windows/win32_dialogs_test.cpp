@@ -1,8 +1,9 @@
 // The source's dialogs and viewer on Windows, driven by messages in a window
 // station without a display: the save target from an unattended answer with
 // Windows paths, files replaced in a Windows folder, the quick viewer's zoom
-// and close, the progress dialog, the adjustment dialog, and the pump that
-// serves the source's windows only.
+// and close, the progress dialog, the adjustment dialog, the pump that
+// serves the source's windows only, the way a window holds its object, and
+// the tooltips' relay.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,20 +26,24 @@
 #include "platform/plain_files.h"
 #include "platform/progress.h"
 #include "platform/win32/message_box_win32.h"
+#include "platform/win32/own_window.h"
 #include "platform/save_dialog.h"
 #include "platform/wait_cursor.h"
+#include "resources/dialog_templates.h"
 #include "resources/language_state.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
+#include "support/scoped_ui_services.h"
 #include "windows/support/window_picture_win32.h"
 #include "ui/rules/save_command.h"
-#include "ui/win32/adjustment_dialog_win32.h"
-#include "ui/win32/progress_dialog_win32.h"
-#include "ui/win32/quick_viewer_win32.h"
+#include "ui/win32/adjustment_dialog.h"
+#include "ui/win32/progress_dialog.h"
+#include "ui/win32/quick_viewer.h"
 #include "ui/win32/resource_art.h"
-#include "ui/win32/save_dialog_win32.h"
+#include "ui/win32/save_dialog.h"
 #include "ui/win32/source_windows.h"
-#include "ui/win32/wait_cursor_win32.h"
+#include "ui/win32/tooltips.h"
+#include "ui/win32/wait_cursor.h"
+#include "ui/win32/window_host.h"
 
 namespace {
 
@@ -126,9 +133,8 @@ void DrainQueue() {
 }  // namespace
 
 TEST(Win32SaveDialog, UnattendedAnswersWithWindowsPathsChooseBaseTypeAndClipFolder) {
-  TempDir dir;
-  ScopedEnvironment environment;
-  environment.Set("SNAPSRC_UNATTENDED", dir.path() + "\\boxes.log");
+  Sandbox sandbox;  // its boxes in the sandbox's log
+  ScopedEnvironment& environment = sandbox.env();
   const struct {
     std::string answer;
     std::string base;
@@ -154,7 +160,7 @@ TEST(Win32SaveDialog, UnattendedAnswersWithWindowsPathsChooseBaseTypeAndClipFold
   }
   environment.Set("SNAPSRC_SAVE_AS", "");
   EXPECT_FALSE(ChooseSaveTarget(nullptr)) << "no answer cancels";
-  EXPECT_FALSE(FileExists((dir.path() + "\\boxes.log").c_str())) << "the save dialog is no message box";
+  EXPECT_FALSE(FileExists(sandbox.File("boxes.log").c_str())) << "the save dialog is no message box";
   ResetSaveDialogState();
 }
 
@@ -194,7 +200,7 @@ TEST(Win32SaveDialog, OffersBothTypesInOrderTheLastChoiceAndThePhotoName) {
 }
 
 TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
-  InstallWaitCursorUi(Win32WaitCursor());
+  const ScopedUiServices services({.wait_cursor = Win32WaitCursor()});
   const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
   const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
   SetCursor(arrow);
@@ -208,13 +214,11 @@ TEST(Win32WaitCursor, NestedGuardsPutBackWhatWasThere) {
     EXPECT_EQ(GetCursor(), wait) << "the outer guard still holds";
   }
   EXPECT_EQ(GetCursor(), arrow);
-  InstallWaitCursorUi(nullptr);
 }
 
 class Win32Viewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    environment_.Set("SNAPSRC_UNATTENDED", log_);
     viewer_ = CreateQuickViewer(main_.window());
     ASSERT_NE(viewer_, nullptr);
   }
@@ -224,9 +228,8 @@ class Win32Viewer : public ::testing::Test {
   }
   int Beeps() const { return static_cast<int>(Lines(log_).size()); }
 
-  TempDir dir_;
-  std::string log_ = dir_.path() + "\\boxes.log";
-  ScopedEnvironment environment_;
+  Sandbox sandbox_;  // the beeps in the sandbox's log
+  std::string log_ = sandbox_.File("boxes.log");
   CountingWindow main_;
   HWND viewer_ = nullptr;
 };
@@ -359,7 +362,7 @@ TEST(Win32MessageBox, ABoxWithoutCaptionHasTheSystemsTitle) {
 }
 
 TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {
-  InstallProgressUi(Win32Progress());
+  const ScopedUiServices services({.progress = Win32Progress()});
   DrainQueue();
   CountingWindow source;
   CountingWindow host;
@@ -392,7 +395,6 @@ TEST(Win32Pump, DeliversEveryWindowsMessagesAndLeavesTheHostsLoopItsOwn) {
   EXPECT_TRUE(PumpMessages()) << "an empty queue returns at once";
   DestroyWindow(child);
   DrainQueue();
-  InstallProgressUi(nullptr);
 }
 
 namespace {
@@ -436,7 +438,7 @@ class CountingDialog {
 }  // namespace
 
 TEST(Win32Pump, KeysReachTheSourcesDialogsThroughTheDialogManager) {
-  InstallProgressUi(Win32Progress());
+  const ScopedUiServices services({.progress = Win32Progress()});
   DrainQueue();
   CountingDialog source;
   CountingDialog host;
@@ -448,39 +450,35 @@ TEST(Win32Pump, KeysReachTheSourcesDialogsThroughTheDialogManager) {
   EXPECT_EQ(source.cancels(), 1) << "Escape became the dialog's cancel";
   EXPECT_EQ(host.cancels(), 0);
   DrainQueue();
-  InstallProgressUi(nullptr);
 }
 
 class Win32ProgressDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallProgressUi(Win32Progress());
-    ForgetWin32ProgressCount();
-  }
+  void SetUp() override { ForgetWin32ProgressCount(); }
   void TearDown() override {
     CloseProgressDialog();
-    InstallProgressUi(nullptr);
     ResetLanguageState();
     DrainQueue();
   }
   static std::string Counter() {
     char text[32] = {};
-    GetDlgItemTextA(static_cast<HWND>(ProgressDialogWindow()), 102, text, sizeof text);
+    GetDlgItemTextA(static_cast<HWND>(ProgressDialogWindow().native()), 102, text, sizeof text);
     return text;
   }
   static int BarPosition() {
-    return static_cast<int>(SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETPOS, 0, 0));
+    return static_cast<int>(SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow().native()), 204, PBM_GETPOS, 0, 0));
   }
   static int BarMaximum() {
     return static_cast<int>(
-        SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow()), 204, PBM_GETRANGE, FALSE, 0));
+        SendDlgItemMessageA(static_cast<HWND>(ProgressDialogWindow().native()), 204, PBM_GETRANGE, FALSE, 0));
   }
+  const ScopedUiServices services_{{.progress = Win32Progress()}};
   CountingWindow main_;
 };
 
 TEST_F(Win32ProgressDialog, OpensOnTopInTheMiddleAndCountsEachPicture) {
-  OpenProgressDialog(main_.window());
-  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(main_.window()));
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow().native());
   ASSERT_NE(dialog, nullptr) << "template 104 from the module's resources";
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_TRUE(IsSourceWindow(dialog));
@@ -501,8 +499,8 @@ TEST_F(Win32ProgressDialog, OpensOnTopInTheMiddleAndCountsEachPicture) {
   EXPECT_EQ(BarPosition(), 5) << "a full bar, never wrapped round";
 
   // A second opening replaces the first: there is only ever one.
-  OpenProgressDialog(main_.window());
-  const auto second = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(main_.window()));
+  const auto second = static_cast<HWND>(ProgressDialogWindow().native());
   EXPECT_NE(second, nullptr);
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_FALSE(IsSourceWindow(dialog));
@@ -525,14 +523,14 @@ TEST_F(Win32ProgressDialog, SaysPleaseWaitInTheWindowsLanguageAndGoesWithItsOwne
   } languages[] = {{0, "Please wait..."}, {2000, "請稍待..."}, {3000, "请稍待..."}};
   for (const auto& language : languages) {
     language_state.language_offset = language.offset;
-    OpenProgressDialog(main_.window());
-    EXPECT_EQ(WideText(GetDlgItem(static_cast<HWND>(ProgressDialogWindow()), 101)), Wide(language.text));
+    OpenProgressDialog(Win32WindowRef(main_.window()));
+    EXPECT_EQ(WideText(GetDlgItem(static_cast<HWND>(ProgressDialogWindow().native()), 101)), Wide(language.text));
   }
   // The main window destroyed first takes its progress dialog along.
-  const auto dialog = static_cast<HWND>(ProgressDialogWindow());
+  const auto dialog = static_cast<HWND>(ProgressDialogWindow().native());
   CountingWindow owner;
-  OpenProgressDialog(owner.window());
-  const auto owned = static_cast<HWND>(ProgressDialogWindow());
+  OpenProgressDialog(Win32WindowRef(owner.window()));
+  const auto owned = static_cast<HWND>(ProgressDialogWindow().native());
   EXPECT_FALSE(IsWindow(dialog));
   DestroyWindow(owner.window());
   EXPECT_FALSE(IsWindow(owned));
@@ -732,7 +730,7 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
     int offset;
     const char* name;
   } languages[] = {{0, "en"}, {2000, "zh_TW"}, {3000, "zh_CN"}};
-  InstallProgressUi(Win32Progress());
+  std::optional<ScopedUiServices> services(std::in_place, TestUiServices{.progress = Win32Progress()});
   for (const auto& language : languages) {
     language_state.language_offset = language.offset;
     const std::string suffix = std::string("-") + language.name + "-win32.bmp";
@@ -741,14 +739,14 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
       EXPECT_EQ(picture.width, 320);
       WriteBmp(picture, SNAPSRC_ART_PREVIEW "/adjustment-dialog" + suffix);
     });
-    OpenProgressDialog(main_.window());
+    OpenProgressDialog(Win32WindowRef(main_.window()));
     ProgressBegin(5);
     ProgressStep();
     ProgressStep();
-    WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
+    WriteBmp(PrintClient(static_cast<HWND>(ProgressDialogWindow().native())), SNAPSRC_ART_PREVIEW "/progress-dialog" + suffix);
     CloseProgressDialog();
   }
-  InstallProgressUi(nullptr);
+  services.reset();
 
   const HWND viewer = CreateQuickViewer(main_.window());
   void* picture = PackedBitmap(320, 240);
@@ -774,4 +772,148 @@ TEST_F(Win32AdjustmentDialog, PicturesOfTheDialogsAndTheViewer) {
   EXPECT_LE(shown.pixels[0] & 0xFF, 0x10u);
   WriteBmp(shown, SNAPSRC_ART_PREVIEW "/viewer-75-win32.bmp");
   ReleaseQuickViewer(viewer);
+}
+
+namespace {
+
+// What a hosted window or dialog saw, first message to last.
+struct SeenMessages {
+  std::vector<UINT> messages;
+  bool Saw(UINT message) const { return std::find(messages.begin(), messages.end(), message) != messages.end(); }
+};
+
+class HostedWindow final : public WindowHost<HostedWindow> {
+ public:
+  explicit HostedWindow(SeenMessages* seen) : seen_(seen) {}
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    seen_->messages.push_back(message);
+    return DefWindowProcA(hwnd_, message, wparam, lparam);
+  }
+
+ private:
+  SeenMessages* seen_;
+};
+
+class HostedDialog final : public DialogHost<HostedDialog> {
+ public:
+  explicit HostedDialog(SeenMessages* seen) : seen_(seen) {}
+  INT_PTR OnMessage(UINT message, WPARAM, LPARAM) {
+    seen_->messages.push_back(message);
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+  }
+
+ private:
+  SeenMessages* seen_;
+};
+
+}  // namespace
+
+// The object behind a window or dialog: its every message from the one that
+// brings it to WM_NCDESTROY, found from its own handle only, and from no
+// handle once the window went.
+TEST(Win32WindowHost, TheObjectSeesItsWindowFromCreationToTheEndAndNoOtherHandleLeadsToIt) {
+  SeenMessages window_seen;
+  HostedWindow window(&window_seen);
+  WNDCLASSA window_class = {};
+  window_class.lpfnWndProc = HostedWindow::ClassProcedure();
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = "SNAPSRCHOSTTESTCLASS";
+  ASSERT_NE(RegisterClassA(&window_class), 0);
+  const HWND made = window.CreateHostedWindow(0, "SNAPSRCHOSTTESTCLASS", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr,
+                                              GetModuleHandleA(nullptr));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(window.hwnd(), made);
+  EXPECT_EQ(HostedWindow::HostOf(made), &window);
+  ASSERT_FALSE(window_seen.messages.empty());
+  EXPECT_EQ(window_seen.messages.front(), static_cast<UINT>(WM_NCCREATE));
+
+  SeenMessages dialog_seen;
+  HostedDialog dialog(&dialog_seen);
+  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};  // the template's bar
+  InitCommonControlsEx(&controls);
+  const HWND dialog_made = dialog.CreateModeless(GetModuleHandleA(nullptr), kProgressDialogTemplate, nullptr);
+  ASSERT_NE(dialog_made, nullptr);
+  EXPECT_EQ(dialog.hwnd(), dialog_made);
+  EXPECT_EQ(HostedDialog::HostOf(dialog_made), &dialog);
+  ASSERT_FALSE(dialog_seen.messages.empty());
+  EXPECT_EQ(dialog_seen.messages.front(), static_cast<UINT>(WM_INITDIALOG));
+
+  // A window of the host, a dialog of the host, each other's kind and nothing.
+  CountingWindow host_window;
+  CountingDialog host_dialog;
+  for (HWND other : {host_window.window(), host_dialog.dialog(), dialog_made, static_cast<HWND>(nullptr)}) {
+    EXPECT_EQ(HostedWindow::HostOf(other), nullptr);
+  }
+  for (HWND other : {host_window.window(), host_dialog.dialog(), made, static_cast<HWND>(nullptr)}) {
+    EXPECT_EQ(HostedDialog::HostOf(other), nullptr);
+  }
+
+  DestroyWindow(made);
+  DestroyWindow(dialog_made);
+  EXPECT_EQ(window_seen.messages.back(), static_cast<UINT>(WM_NCDESTROY));
+  EXPECT_EQ(dialog_seen.messages.back(), static_cast<UINT>(WM_NCDESTROY));
+  EXPECT_EQ(HostedWindow::HostOf(made), nullptr);
+  EXPECT_EQ(HostedDialog::HostOf(dialog_made), nullptr);
+  UnregisterClassA("SNAPSRCHOSTTESTCLASS", GetModuleHandleA(nullptr));
+}
+
+namespace {
+
+// The pointer messages a tooltip window was handed, counted by a subclass.
+int relayed_to_watched = 0;
+WNDPROC watched_tooltip_proc = nullptr;
+
+LRESULT CALLBACK CountRelays(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == TTM_RELAYEVENT) ++relayed_to_watched;
+  return CallWindowProcW(watched_tooltip_proc, window, message, wparam, lparam);
+}
+
+// Posts a pointer move to `control` and takes it from the queue, as a pump does.
+void MovePointerOver(HWND control) {
+  PostMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+}  // namespace
+
+// Two main windows on one thread share one relay hook: each control's
+// pointer reaches its own window's tooltips once, and the hook stays for
+// the second window when the first, which held it, goes.
+TEST(Win32Tooltips, EachWindowsControlsReachItsTooltipsOnceAlsoAfterTheFirstWindowWent) {
+  InitCommonControls();
+  DrainQueue();
+  CountingWindow first_window;
+  CountingWindow second_window;
+  CountingWindow host;
+  const auto child_of = [](HWND parent) {
+    return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+  };
+  const HWND first_control = child_of(first_window.window());
+  const HWND second_control = child_of(second_window.window());
+  const HWND host_control = child_of(host.window());
+  auto first = std::make_unique<MainWindowTooltips>();
+  MainWindowTooltips second;
+  ASSERT_TRUE(first->Create(first_window.window()));
+  ASSERT_TRUE(second.Create(second_window.window()));
+  relayed_to_watched = 0;
+  watched_tooltip_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(second.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountRelays)));
+
+  MovePointerOver(second_control);
+  EXPECT_EQ(relayed_to_watched, 1);
+  MovePointerOver(first_control);
+  MovePointerOver(host_control);
+  EXPECT_EQ(relayed_to_watched, 1) << "another window's controls and the host's are not this window's";
+
+  first.reset();
+  MovePointerOver(second_control);
+  EXPECT_EQ(relayed_to_watched, 2);
+
+  SetWindowLongPtrW(second.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched_tooltip_proc));
+  second.Destroy();
+  EXPECT_EQ(second.window(), nullptr);
+  MovePointerOver(second_control);  // no relay left, nothing to reach
+  for (HWND control : {first_control, second_control, host_control}) DestroyWindow(control);
+  DrainQueue();
 }

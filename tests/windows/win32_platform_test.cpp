@@ -20,8 +20,7 @@
 #include "platform/memory.h"
 #include "platform/module_path.h"
 #include "platform/plain_files.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/sandbox.h"
 
 namespace {
 
@@ -241,10 +240,8 @@ TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {
   // Without SNAPSRC_DEVICES the channel asks DirectShow; Wine has no video
   // input devices, so no camera is found and nothing else happens: which
   // message a person sees is the window's to decide, so none is shown here.
-  ScopedEnvironment env;
-  env.Unset("SNAPSRC_DEVICES");
-  TempDir dir;
-  env.Set("SNAPSRC_UNATTENDED", dir.File("boxes.log"));
+  Sandbox sandbox;  // a box would go to its log
+  sandbox.env().Unset("SNAPSRC_DEVICES");
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));  // as the main window does
   ResetCameraChannel();
   ResetCameraState();
@@ -253,7 +250,7 @@ TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {
   OpenFailure failure = OpenFailure::None;
   EXPECT_FALSE(OpenCamera(&failure));
   EXPECT_EQ(failure, OpenFailure::NotFound);
-  EXPECT_EQ(ReadTextFile(dir.File("boxes.log")), "");
+  EXPECT_EQ(ReadTextFile(sandbox.File("boxes.log")), "");
   ReleaseCamera();
   CoUninitialize();
 }

@@ -186,9 +186,9 @@ const ButtonLook* LookFor(int id) {
 void PaintFrame(QPainter& p, const ButtonLook& look, double size, ButtonFrame frame) {
   const QPointF c(size / 2, size / 2);
   const double r = size / 2 - 1.5;
-  const bool disabled = frame == kFrameDisabled;
-  const bool pressed = frame == kFramePressed;
-  const bool hover = frame == kFrameHover;
+  const bool disabled = frame == ButtonFrame::kDisabled;
+  const bool pressed = frame == ButtonFrame::kPressed;
+  const bool hover = frame == ButtonFrame::kHovered;
   QColor base = disabled ? QColor(170, 178, 188) : look.base;
   if (hover) base = base.lighter(118);
   if (pressed) base = base.darker(118);

@@ -14,7 +14,7 @@
 #include "resources/artwork_table.h"
 #include "resources/dialog_templates.h"
 #include "resources/skin_region.h"
-#include "ui/artwork/artwork.h"
+#include "ui/qt/artwork/artwork.h"
 
 namespace {
 

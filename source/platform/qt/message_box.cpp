@@ -25,7 +25,7 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 // Unattended mode never reaches here: the platform answers before asking.
 class QtMessageBoxUi final : public MessageBoxUi {
  public:
-  MessageAnswer Ask(void* owner, std::string_view caption, std::string_view text, MessageButtons buttons,
+  MessageAnswer Ask(WindowRef owner, std::string_view caption, std::string_view text, MessageButtons buttons,
                     MessageIcon icon) override {
     const MessageAnswer safe_answer = buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
     if (!EnsureQtApplication()) return safe_answer;

@@ -26,7 +26,8 @@ bool OnQtThread() {
   return app != nullptr && QThread::currentThread() == app->thread();
 }
 
-QWidget* TrustedWidget(void* handle) {
+QWidget* TrustedWidget(WindowRef window) {
+  const void* handle = window.native();
   if (handle == nullptr || !OnQtThread() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     return nullptr;
   }

@@ -20,7 +20,7 @@ UINT IconStyle(MessageIcon icon) {
 
 }  // namespace
 
-MessageAnswer Win32MessageBoxes::Ask(void* owner, std::string_view caption, std::string_view text,
+MessageAnswer Win32MessageBoxes::Ask(WindowRef owner, std::string_view caption, std::string_view text,
                                      MessageButtons buttons, MessageIcon icon) {
   const std::wstring caption_text = WideFromUtf8(caption);
   const std::wstring body = WideFromUtf8(text);

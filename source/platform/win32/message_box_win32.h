@@ -6,6 +6,6 @@
 
 class Win32MessageBoxes final : public MessageBoxUi {
  public:
-  MessageAnswer Ask(void* owner, std::string_view caption, std::string_view text, MessageButtons buttons,
+  MessageAnswer Ask(WindowRef owner, std::string_view caption, std::string_view text, MessageButtons buttons,
                     MessageIcon icon) override;
 };

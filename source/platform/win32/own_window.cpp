@@ -1,7 +1,6 @@
 #include "platform/win32/own_window.h"
 
-HWND OwnWindow(void* handle) {
-  auto window = static_cast<HWND>(handle);
+HWND OwnWindow(HWND window) {
   if (window == nullptr || !IsWindow(window)) return nullptr;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);

@@ -5,5 +5,11 @@
 
 #include <windows.h>
 
+#include "platform/window_ref.h"
+
 // `handle` as a window of this process, else null; never dereferenced.
-HWND OwnWindow(void* handle);
+HWND OwnWindow(HWND handle);
+inline HWND OwnWindow(WindowRef window) { return OwnWindow(static_cast<HWND>(window.native())); }
+
+// A window as the layers below the shell hold it.
+inline WindowRef Win32WindowRef(HWND window) { return WindowRef::FromNative(window); }

@@ -16,12 +16,17 @@ AdjustmentControls AdjustmentControlsOf(const AdjustmentDialogState& dialog, con
           values.quality >= kQualityHighFrom};
 }
 
+std::array<SliderShown, 2> SlidersShown(const AdjustmentControls& shown) {
+  return {{{AdjustControlId::kBrightnessSlider, AdjustControlId::kBrightnessValue, shown.brightness},
+           {AdjustControlId::kContrastSlider, AdjustControlId::kContrastValue, shown.contrast}}};
+}
+
 void MoveAdjustmentSlider(ImageAdjustments& values, int slider_id, int position) {
   const int limited = position < kAdjustmentMinimum   ? kAdjustmentMinimum
                       : position > kAdjustmentMaximum ? kAdjustmentMaximum
                                                       : position;
-  if (slider_id == kBrightnessSlider) values.brightness = limited;
-  if (slider_id == kContrastSlider) values.contrast = limited;
+  if (slider_id == ControlNumber(AdjustControlId::kBrightnessSlider)) values.brightness = limited;
+  if (slider_id == ControlNumber(AdjustControlId::kContrastSlider)) values.contrast = limited;
 }
 
 AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, Command command) {
@@ -50,6 +55,20 @@ AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogStat
     default:
       return AdjustmentAfter::kStay;
   }
+}
+
+AdjustmentControls RefreshAdjustments(AdjustmentDialogState& dialog) {
+  RefreshAdjustmentDialog(dialog, image_adjustments);
+  return AdjustmentControlsOf(dialog, image_adjustments);
+}
+
+AdjustmentControls MoveAdjustment(AdjustmentDialogState& dialog, int slider_id, int position) {
+  MoveAdjustmentSlider(image_adjustments, slider_id, position);
+  return AdjustmentControlsOf(dialog, image_adjustments);
+}
+
+AdjustmentAfter RunAdjustmentCommand(AdjustmentDialogState& dialog, Command command) {
+  return AdjustmentCommand(image_adjustments, dialog, command);
 }
 
 int StripFrameLeft(int strip_width, bool pressed, bool disabled, bool hovered) {

@@ -4,6 +4,7 @@
 // through OK, and only where the installation offers it. Qt-free.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "camera/decoding.h"
@@ -35,6 +36,14 @@ struct AdjustmentControls {
   bool high_quality;  // 106 marked; otherwise 107
 };
 
+// A slider, the label beside it that shows its value, and that value.
+struct SliderShown {
+  AdjustControlId slider;
+  AdjustControlId label;
+  int value;
+};
+std::array<SliderShown, 2> SlidersShown(const AdjustmentControls& shown);
+
 // At opening and after Default: the setting is read again, the check box
 // shows the applied flag again.
 void RefreshAdjustmentDialog(AdjustmentDialogState& dialog, const ImageAdjustments& values, uint32_t offered);
@@ -55,6 +64,13 @@ enum class AdjustmentAfter {
 
 // A command of the dialog (its controls' 105..108, OK, cancel); the others stay.
 AdjustmentAfter AdjustmentCommand(ImageAdjustments& values, AdjustmentDialogState& dialog, Command command);
+
+// The dialog's rules over the process's adjustments (image_adjustments), the
+// only way either dialog changes them: opening and Default refresh, a slider
+// moves, a command runs. Each gives what the controls show, or what follows.
+AdjustmentControls RefreshAdjustments(AdjustmentDialogState& dialog);
+AdjustmentControls MoveAdjustment(AdjustmentDialogState& dialog, int slider_id, int position);
+AdjustmentAfter RunAdjustmentCommand(AdjustmentDialogState& dialog, Command command);
 
 // Left edge, within a three-frame strip `strip_width` pixels wide, of the
 // frame a strip button shows: pressed, then disabled (-1: draw nothing), then

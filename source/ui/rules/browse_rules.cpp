@@ -15,9 +15,9 @@ std::string TwoCounts(int first, int second) {
   return text;
 }
 
-std::string TemplateText(int id) {
+std::string TemplateText(MainControlId id) {
   for (const DialogControl& control : kMainWindowControls) {
-    if (control.id == id) return std::string(control.text[0]);
+    if (control.id == ControlNumber(id)) return std::string(control.text[0]);
   }
   return {};
 }
@@ -35,21 +35,23 @@ BrowseState FreshBrowseState(bool launcher_mode) {
   BrowseState state;
   state.launcher_mode = launcher_mode;
   for (const DialogControl& control : kMainWindowControls) {
-    if (IsPictureButtonId(control.id)) EnableButton(state, control.id, control.enabled);
+    if (IsPictureButtonId(control.id)) {
+      EnableButton(state, PictureButtonControl(PictureButtonIndex(control.id)), control.enabled);
+    }
   }
-  state.page_counter = TemplateText(kPageCounterId);
-  state.selection_counter = TemplateText(kSelectionCounterId);
+  state.page_counter = TemplateText(MainControlId::kPageCounter);
+  state.selection_counter = TemplateText(MainControlId::kSelectionCounter);
   return state;
 }
 
-bool ButtonEnabled(const BrowseState& state, int id) {
-  return IsPictureButtonId(id) && state.button_enabled[id - kFirstPictureButtonId];
+bool ButtonEnabled(const BrowseState& state, MainControlId id) {
+  return IsPictureButtonId(ControlNumber(id)) && state.button_enabled[PictureButtonIndex(ControlNumber(id))];
 }
 
-void EnableButton(BrowseState& state, int id, bool enabled) {
-  if (!IsPictureButtonId(id)) return;
-  if (id == kTransferButtonId && state.launcher_mode) enabled = false;
-  state.button_enabled[id - kFirstPictureButtonId] = enabled;
+void EnableButton(BrowseState& state, MainControlId id, bool enabled) {
+  if (!IsPictureButtonId(ControlNumber(id))) return;
+  if (id == MainControlId::kTransferButton && state.launcher_mode) enabled = false;
+  state.button_enabled[PictureButtonIndex(ControlNumber(id))] = enabled;
 }
 
 int CellItem(const BrowseState& state, int cell) {
@@ -83,19 +85,19 @@ void RedrawPage(BrowseState& state) {
 
 void SetSelectionButtons(BrowseState& state) {
   const bool any = CountSelected(nullptr, nullptr) > 0;
-  EnableButton(state, kSaveButtonId, any);
-  EnableButton(state, kTransferButtonId, any);
+  EnableButton(state, MainControlId::kSaveButton, any);
+  EnableButton(state, MainControlId::kTransferButton, any);
 }
 
 bool ApplyDownload(BrowseState& state) {
   if (ItemCount() == 0) return false;
   state.page_start = 0;
-  EnableButton(state, kEditImageButtonId, true);
-  EnableButton(state, kTransferButtonId, true);
-  EnableButton(state, kSaveButtonId, true);
-  EnableButton(state, kSelectAllButtonId, true);
+  EnableButton(state, MainControlId::kEditImageButton, true);
+  EnableButton(state, MainControlId::kTransferButton, true);
+  EnableButton(state, MainControlId::kSaveButton, true);
+  EnableButton(state, MainControlId::kSelectAllButton, true);
   UpdateCounters(state);
-  if (ItemCount() > kPageSize) EnableButton(state, kNextPageButtonId, true);
+  if (ItemCount() > kPageSize) EnableButton(state, MainControlId::kNextPageButton, true);
   RedrawPage(state);
   return true;
 }
@@ -150,12 +152,12 @@ void SelectEveryPicture(BrowseState& state, bool selected) {
                 : picture_table.picture_count > kMaxPictures ? kMaxPictures
                                                              : picture_table.picture_count;
   for (int i = 0; i < n; ++i) picture_table.records[i].selected = selected ? 1 : 0;
-  EnableButton(state, kTransferButtonId, selected);
-  EnableButton(state, kSaveButtonId, selected);
+  EnableButton(state, MainControlId::kTransferButton, selected);
+  EnableButton(state, MainControlId::kSaveButton, selected);
   UpdateCounters(state);
 }
 
 void BeginTransfer(BrowseState& state) {
-  EnableButton(state, kTransferButtonId, false);
-  EnableButton(state, kSaveButtonId, false);
+  EnableButton(state, MainControlId::kTransferButton, false);
+  EnableButton(state, MainControlId::kSaveButton, false);
 }

@@ -21,9 +21,9 @@ struct BrowseState {
 // 124), disabled cells and the counters' template text.
 BrowseState FreshBrowseState(bool launcher_mode);
 
-bool ButtonEnabled(const BrowseState& state, int id);
+bool ButtonEnabled(const BrowseState& state, MainControlId id);
 // The transfer button stays disabled in launcher mode whoever asks.
-void EnableButton(BrowseState& state, int id, bool enabled);
+void EnableButton(BrowseState& state, MainControlId id, bool enabled);
 
 // The item cell `cell` shows, or -1 when the cell is empty.
 int CellItem(const BrowseState& state, int cell);

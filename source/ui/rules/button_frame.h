@@ -2,17 +2,17 @@
 // wins, pressed, then disabled, then hovered, else normal. Qt-free.
 #pragma once
 
-enum class ButtonLook { kNormal = 0, kHovered = 1, kPressed = 2, kDisabled = 3 };
+#include "resources/artwork_table.h"
 
-constexpr ButtonLook ChooseButtonLook(bool pressed, bool disabled, bool hovered) {
-  if (pressed) return ButtonLook::kPressed;
-  if (disabled) return ButtonLook::kDisabled;
-  if (hovered) return ButtonLook::kHovered;
-  return ButtonLook::kNormal;
+constexpr ButtonFrame ChooseButtonFrame(bool pressed, bool disabled, bool hovered) {
+  if (pressed) return ButtonFrame::kPressed;
+  if (disabled) return ButtonFrame::kDisabled;
+  if (hovered) return ButtonFrame::kHovered;
+  return ButtonFrame::kNormal;
 }
 
 // The strip's column where the frame starts (integer division, as the strip
 // may be any width).
-constexpr int ButtonFrameLeft(int strip_width, ButtonLook look) {
-  return static_cast<int>(look) * strip_width / 4;
+constexpr int ButtonFrameLeft(int strip_width, ButtonFrame frame) {
+  return static_cast<int>(frame) * strip_width / 4;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-void Tell(void* owner, const std::string& text, MessageIcon icon) {
+void Tell(WindowRef owner, const std::string& text, MessageIcon icon) {
   ShowMessageBox(owner, "", text, MessageButtons::Ok, icon);
 }
 
@@ -16,7 +16,7 @@ std::string Text(StringId id) { return ResourceText(id, language_state.language_
 
 }  // namespace
 
-void TellOpenFailure(void* owner, OpenFailure failure) {
+void TellOpenFailure(WindowRef owner, OpenFailure failure) {
   // A camera another program is using cannot be opened here: that is the
   // open failing, told as it always was.
   if (failure == OpenFailure::NotFound || failure == OpenFailure::Busy) {
@@ -25,14 +25,14 @@ void TellOpenFailure(void* owner, OpenFailure failure) {
   if (failure == OpenFailure::NoPictures) TellNoPictures(owner);
 }
 
-void TellNoPictures(void* owner) { Tell(owner, Text(StringId::kNoPhotoInCamera), MessageIcon::Warning); }
+void TellNoPictures(WindowRef owner) { Tell(owner, Text(StringId::kNoPhotoInCamera), MessageIcon::Warning); }
 
-void TellNoStore(void* owner) { Tell(owner, Text(StringId::kNoRoomForPhotos), MessageIcon::Warning); }
+void TellNoStore(WindowRef owner) { Tell(owner, Text(StringId::kNoRoomForPhotos), MessageIcon::Warning); }
 
-void TellSourceError(void* owner, std::string_view text) {
+void TellSourceError(WindowRef owner, std::string_view text) {
   ShowMessageBox(owner, "Sample Source Error", text, MessageButtons::Ok, MessageIcon::Error);
 }
 
-void TellDownloadStoppedEarly(void* owner, int arrived) {
+void TellDownloadStoppedEarly(WindowRef owner, int arrived) {
   Tell(owner, FillFormat(Text(StringId::kDownloadStoppedEarly), {std::to_string(arrived)}), MessageIcon::Warning);
 }

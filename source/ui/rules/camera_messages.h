@@ -7,24 +7,26 @@
 
 #include <string_view>
 
+#include "platform/window_ref.h"
+
 #include "camera/camera_commands.h"
 #include "camera/download.h"
 
 // "Digital Camera not found!" (an error) or "No photo in Digital Camera!" (a
 // warning); nothing for an open that worked or a driver that gave no handle.
 // No caption of its own: the platform's default title.
-void TellOpenFailure(void* owner, OpenFailure failure);
+void TellOpenFailure(WindowRef owner, OpenFailure failure);
 
 // "No photo in Digital Camera!" when the download counted nothing.
-void TellNoPictures(void* owner);
+void TellNoPictures(WindowRef owner);
 
 // There was no raw picture store to download into.
-void TellNoStore(void* owner);
+void TellNoStore(WindowRef owner);
 
 // The camera stopped answering before its last picture; `arrived` pictures
 // (photos and clips) are kept.
-void TellDownloadStoppedEarly(void* owner, int arrived);
+void TellDownloadStoppedEarly(WindowRef owner, int arrived);
 
 // A failing TWAIN handler's error (twain/source_error.h), as the source's
 // error box.
-void TellSourceError(void* owner, std::string_view text);
+void TellSourceError(WindowRef owner, std::string_view text);

@@ -25,7 +25,7 @@ class RunningFlag {
 
 }  // namespace
 
-bool DownloadCommand::Run(void* owner, DownloadOutcome* outcome, const DownloadGoOn& go_on) {
+bool DownloadCommand::Run(WindowRef owner, DownloadOutcome* outcome, const DownloadGoOn& go_on) {
   DownloadOutcome ignored;
   if (outcome == nullptr) outcome = &ignored;
   *outcome = DownloadOutcome{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera/download.h"
+#include "platform/window_ref.h"
 
 class DownloadCommand {
  public:
@@ -14,7 +15,7 @@ class DownloadCommand {
   // (NoStore); then the camera is not even opened. When the open failed the
   // outcome's failure is None: its message has told the user. `outcome` may be
   // null; `go_on`, when given, is asked between pictures.
-  bool Run(void* owner, DownloadOutcome* outcome, const DownloadGoOn& go_on = {});
+  bool Run(WindowRef owner, DownloadOutcome* outcome, const DownloadGoOn& go_on = {});
 
   bool Running() const { return running_; }
 

@@ -6,9 +6,9 @@
 #include "camera/picture_table.h"
 #include "platform/beep.h"
 #include "platform/progress.h"
-#include "twain/notify.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/camera_messages.h"
+#include "ui/rules/window_port_rules.h"
 
 MainWindowCommands::MainWindowCommands(MainWindowShell& shell, bool launcher_mode)
     : shell_(shell), browse_(FreshBrowseState(launcher_mode)), thumbnails_(MakeThumbnail) {}
@@ -29,6 +29,7 @@ void MainWindowCommands::Release() {
 
 void MainWindowCommands::ReleaseNow() {
   released_ = true;
+  wait_cursor_.reset();
   thumbnails_.Clear();
   shell_.ReleaseNow();
 }
@@ -55,9 +56,34 @@ void MainWindowCommands::Run(Command command, int control) {
   }
 }
 
-void MainWindowCommands::Cancel() {
-  CloseProgressDialog();
-  NotifyCloseDSReq();
+void MainWindowCommands::Cancel() { CloseSourceRequest(); }
+
+void MainWindowCommands::ShowState() {
+  for (int i = 0; i < kPictureButtonCount; ++i) {
+    shell_.EnableControl(PictureButtonControl(i), browse_.button_enabled[i]);
+  }
+  for (int i = 0; i < kCellCount; ++i) shell_.EnableControl(CellControl(i), browse_.cell_enabled[i]);
+  shell_.ShowCounter(MainControlId::kPageCounter, browse_.page_counter);
+  shell_.ShowCounter(MainControlId::kSelectionCounter, browse_.selection_counter);
+}
+
+MainWindowCommands::CellPaint MainWindowCommands::PaintOfCell(int cell) {
+  const CellLook look = DescribeCell(browse_, cell);
+  CellPaint paint;
+  if (!look.occupied) return paint;
+  paint.empty = false;
+  if (!released_) paint.thumbnail = thumbnails_.Get(cell, browse_.page_start + cell);
+  paint.clip_marker = look.clip;
+  paint.frame = CellFrameColour(look);
+  return paint;
+}
+
+void MainWindowCommands::ShowWaitCursor(bool on) {
+  if (on) {
+    if (!wait_cursor_) wait_cursor_.emplace();
+  } else {
+    wait_cursor_.reset();
+  }
 }
 
 void MainWindowCommands::Download() {
@@ -126,13 +152,13 @@ void MainWindowCommands::Save() {
   runs_.EndLong();
 }
 
-void MainWindowCommands::EnableButton(int id, bool enabled) {
+void MainWindowCommands::EnableButton(MainControlId id, bool enabled) {
   ::EnableButton(browse_, id, enabled);
   Show();
 }
 
 void MainWindowCommands::ViewPicture(int control) {
   if (!IsCellId(control)) return;
-  const int k = CellItem(browse_, control - kCellFirstId);
+  const int k = CellItem(browse_, CellIndex(control));
   if (k >= 0) shell_.ViewItem(k);
 }

@@ -6,6 +6,9 @@
 // MainWindowShell is told. Qt-free.
 #pragma once
 
+#include <optional>
+
+#include "platform/wait_cursor.h"
 #include "ui/rules/browse_rules.h"
 #include "ui/rules/command.h"
 #include "ui/rules/command_runs.h"
@@ -39,6 +42,24 @@ class MainWindowCommands final : private SaveWindow {
   // The page's thumbnails, made on a cell's first paint.
   ThumbnailCache& thumbnails() { return thumbnails_; }
 
+  // Shows the browse state as it is: the buttons' enabling (120..127), the
+  // cells' (110..118), then the page and selection counters. The shell's
+  // start shows it once; every command that changes it shows it again.
+  void ShowState();
+
+  // What cell `cell` paints, back to front: a fill (kEmptyCellFill, or the
+  // controls' pattern behind a picture), the thumbnail block at the cell's
+  // origin clipped to the cell (read with ReadThumbnail), the clip marker at
+  // (1, 1), and a frame kCellFrameWidth wide. The thumbnail is made on the
+  // cell's first paint, and never once the window is released.
+  struct CellPaint {
+    bool empty = true;
+    const void* thumbnail = nullptr;
+    bool clip_marker = false;
+    Rgb frame = kUnselectedFrame;
+  };
+  CellPaint PaintOfCell(int cell);
+
  private:
   void Run(Command command, int control);
   void ReleaseNow();
@@ -51,18 +72,19 @@ class MainWindowCommands final : private SaveWindow {
   void SelectEvery(bool selected);
   void RedrawPage();
   void ViewPicture(int control);
-  void Show() { shell_.ShowBrowseState(browse_); }
+  void Show() { ShowState(); }
 
   // SaveWindow
-  void* DialogOwner() override { return shell_.Handle(); }
-  void EnableButton(int id, bool enabled) override;
+  WindowRef DialogOwner() override { return shell_.Handle(); }
+  void EnableButton(MainControlId id, bool enabled) override;
   bool LauncherMode() override { return browse_.launcher_mode; }
-  void ShowWaitCursor(bool on) override { shell_.ShowWaitCursor(on); }
+  void ShowWaitCursor(bool on) override;
 
   MainWindowShell& shell_;
   BrowseState browse_;
   CommandRuns runs_;
   DownloadCommand download_;
   ThumbnailCache thumbnails_;
+  std::optional<BusyCursor> wait_cursor_;  // over every window while a clip file is written
   bool released_ = false;
 };

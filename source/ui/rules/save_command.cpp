@@ -56,13 +56,13 @@ SaveType SaveTypeOfFilter(int filter_index) {
   return filter_index == kSaveFilterJpeg ? SaveType::kJpeg : SaveType::kBmp;
 }
 
-bool ChooseSaveTarget(void* owner) {
+bool ChooseSaveTarget(WindowRef owner) {
   SaveDialogChoice choice;
   return ShowSaveDialog(owner, &choice) &&
          ApplySavePath(choice.path, SaveTypeOfFilter(choice.filter_index), &save_target);
 }
 
-void TellSaveOutcome(void* owner, const SaveReport& report) {
+void TellSaveOutcome(WindowRef owner, const SaveReport& report) {
   if (const SavedFile* failed = report.FirstFailure()) {
     const std::string text =
         FillFormat(Text(StringId::kNotSaved, kMessageFormatChars),
@@ -83,8 +83,8 @@ void SaveSelectedPictures(SaveWindow& window) {
   CountSelected(&photos, &clips);
   if (!ChooseSaveTarget(window.DialogOwner())) return;
 
-  window.EnableButton(kTransferButtonId, false);
-  window.EnableButton(kSaveButtonId, false);
+  window.EnableButton(MainControlId::kTransferButton, false);
+  window.EnableButton(MainControlId::kSaveButton, false);
   OpenProgressDialog(window.DialogOwner());
   ProgressBegin(photos + clips);
   PumpMessages();
@@ -96,7 +96,7 @@ void SaveSelectedPictures(SaveWindow& window) {
     SleepMs(kProgressLingerMs);
     CloseProgressDialog();
   }
-  window.EnableButton(kSaveButtonId, true);
-  if (!window.LauncherMode()) window.EnableButton(kTransferButtonId, true);
+  window.EnableButton(MainControlId::kSaveButton, true);
+  if (!window.LauncherMode()) window.EnableButton(MainControlId::kTransferButton, true);
   TellSaveOutcome(window.DialogOwner(), report);
 }

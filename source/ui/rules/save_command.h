@@ -8,14 +8,16 @@
 #include <string>
 
 #include "export/save_selection.h"
+#include "platform/window_ref.h"
+#include "resources/control_ids.h"
 
 // What the command needs of the main window.
 class SaveWindow {
  public:
   virtual ~SaveWindow() = default;
   // The window that owns the dialogs and messages.
-  virtual void* DialogOwner() = 0;
-  virtual void EnableButton(int id, bool enabled) = 0;
+  virtual WindowRef DialogOwner() = 0;
+  virtual void EnableButton(MainControlId id, bool enabled) = 0;
   virtual bool LauncherMode() = 0;
   // The wait cursor, on while a clip file is written.
   virtual void ShowWaitCursor(bool on) = 0;
@@ -30,10 +32,10 @@ SaveType SaveTypeOfFilter(int filter_index);
 
 // Opens the save dialog owned by `owner`; true and `save_target` filled when
 // the user confirmed a path the rule accepts, false otherwise.
-bool ChooseSaveTarget(void* owner);
+bool ChooseSaveTarget(WindowRef owner);
 
 // The closing message: when any file failed, one warning that counts the
 // saved and the failed files and names the first failure with its reason;
 // otherwise "Files are saved completely." when anything was written; nothing
 // when every file was kept.
-void TellSaveOutcome(void* owner, const SaveReport& report);
+void TellSaveOutcome(WindowRef owner, const SaveReport& report);

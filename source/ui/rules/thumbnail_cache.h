@@ -4,6 +4,7 @@
 // next paint. Qt-free.
 #pragma once
 
+#include "camera/packed_bitmap.h"  // ReadThumbnail, how a shell reads a block before drawing it
 #include "resources/control_ids.h"
 
 // Makes the 80 x 60 bitmap block (40-byte header, then 24-bit rows) of item

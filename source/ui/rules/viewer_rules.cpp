@@ -10,10 +10,6 @@
 
 namespace {
 
-// Larger than any picture the camera or the resampler makes; a header beyond
-// it is no bitmap of ours.
-constexpr int kLargestSide = 16384;
-
 bool IsStep(int step) { return step >= 0 && step < kZoomSteps; }
 
 }  // namespace
@@ -51,12 +47,10 @@ std::string ViewerTitle(int step) {
 
 ScreenPicture ZoomedPicture(const void* bitmap, std::size_t block_size, int step) {
   ScreenPicture out;
-  if (bitmap == nullptr || block_size < static_cast<std::size_t>(kBitmapHeaderSize)) return out;
-  const int width = BitmapWidth(bitmap);
-  const int height = BitmapHeight(bitmap);
-  if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return out;
-  const std::size_t source_row = static_cast<std::size_t>(width) * 3;
-  if (block_size - kBitmapHeaderSize < source_row * static_cast<std::size_t>(height)) return out;
+  const BitmapRows rows = ReadBitmapBytes(static_cast<const uint8_t*>(bitmap), block_size, BitmapReader::kOurs);
+  if (!rows) return out;
+  const int width = rows.width;
+  const int height = rows.height;
   const ShownSize shown = ZoomedSize(width, height, step);
   if (shown.width <= 0 || shown.height <= 0) return out;
 

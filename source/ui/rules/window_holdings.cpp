@@ -30,10 +30,7 @@ void WindowHoldings::LetGo() {
   taken_ = false;
   if (holder != this) {
     // A newer window holds the store now: only this window's own folder goes.
-    const PictureStoreState newer = picture_store;
-    picture_store = own_store_;
-    DeletePictureStore();
-    picture_store = newer;
+    DeletePictureStore(own_store_);
     return;
   }
   holder = nullptr;

@@ -1,17 +1,14 @@
 #include "ui/win32/source_windows.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-// A handful at most: main window, viewer, a dialog or two.
-std::vector<HWND> source_windows;
+// The mark a source window carries while it is one: the windows hold the
+// list themselves, and a window that went is off it.
+constexpr const char* kSourceWindowProperty = "snapsrc.source";
 
-bool Registered(HWND window) {
-  return std::find(source_windows.begin(), source_windows.end(), window) != source_windows.end();
-}
+bool Registered(HWND window) { return window != nullptr && GetPropA(window, kSourceWindowProperty) != nullptr; }
 
 bool IsDialog(HWND window) {
   char name[16];
@@ -22,10 +19,12 @@ bool IsDialog(HWND window) {
 }  // namespace
 
 void AddSourceWindow(HWND window) {
-  if (window != nullptr && !Registered(window)) source_windows.push_back(window);
+  if (window != nullptr) SetPropA(window, kSourceWindowProperty, reinterpret_cast<HANDLE>(1));
 }
 
-void RemoveSourceWindow(HWND window) { std::erase(source_windows, window); }
+void RemoveSourceWindow(HWND window) {
+  if (window != nullptr) RemovePropA(window, kSourceWindowProperty);
+}
 
 bool IsSourceWindow(HWND window) {
   if (window == nullptr || !IsWindow(window)) return false;
@@ -38,12 +37,25 @@ bool SourceDialogMessage(MSG* message) {
   return IsDialog(top) && IsDialogMessageA(top, message);
 }
 
+namespace {
+
+struct ThreadSearch {
+  HWND* windows;
+  int capacity;
+  int count;
+};
+
+BOOL CALLBACK CollectSourceWindow(HWND window, LPARAM lparam) {
+  auto& search = *reinterpret_cast<ThreadSearch*>(lparam);
+  if (search.count == search.capacity) return FALSE;
+  if (Registered(window)) search.windows[search.count++] = window;
+  return TRUE;
+}
+
+}  // namespace
+
 int SourceWindowsOfThisThread(HWND* windows, int capacity) {
-  const DWORD thread = GetCurrentThreadId();
-  int count = 0;
-  for (HWND window : source_windows) {
-    if (count == capacity) break;
-    if (IsWindow(window) && GetWindowThreadProcessId(window, nullptr) == thread) windows[count++] = window;
-  }
-  return count;
+  ThreadSearch search{windows, capacity, 0};
+  if (capacity > 0) EnumThreadWindows(GetCurrentThreadId(), CollectSourceWindow, reinterpret_cast<LPARAM>(&search));
+  return search.count;
 }

@@ -1,7 +1,8 @@
 // The source's own top-level windows (main window, viewer, dialogs), so that
 // a pump or MSG_PROCESSEVENT touches only what is the source's and leaves the
 // host's windows to the host. Each window adds itself when made and removes
-// itself when it goes.
+// itself when it goes; the mark is the window's own, so only a window that
+// lives can carry it.
 #pragma once
 
 #include <windows.h>
@@ -19,5 +20,5 @@ bool IsSourceWindow(HWND window);
 bool SourceDialogMessage(MSG* message);
 
 // The registered windows that still exist and belong to the calling thread,
-// in the order they were added.
+// top-level windows all (the source's windows are), in the system's order.
 int SourceWindowsOfThisThread(HWND* windows, int capacity);

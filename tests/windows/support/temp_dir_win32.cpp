@@ -21,3 +21,7 @@ TempDir::TempDir() {
   }
   throw std::runtime_error("cannot make a temporary directory");
 }
+
+std::vector<std::string> TemporaryFolderVariables() { return {"TMP", "TEMP"}; }
+
+std::string NullDevice() { return "NUL"; }

@@ -1,0 +1,212 @@
+// The block coder's vector transform and quantisation: SSE2, and AVX2 for two
+// blocks at once where the processor has it (asked when a coder starts). Each
+// must give exactly what the plain form in jpeg_block_plain.cpp gives.
+#include "export/jpeg_block_kernels.h"
+
+#if defined(SNAPSRC_JPEG_SSE2)
+
+#include <immintrin.h>
+
+#include "export/jpeg_block.h"
+
+namespace {
+
+// The same step on eight vectors at once, one block line per lane. Samples
+// and first-pass results fit 16 bits with room to spare (|x| ≤ 1024 after the
+// rows, sums of eight ≤ 8192), so the sums stay in 16-bit lanes; the products
+// go through pmaddwd, which gives the exact 32-bit sums of two products.
+inline __m128i Pair(int a, int b) {
+  return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFF)));
+}
+
+template <int kShift>
+inline __m128i Rotate(__m128i lo_pairs, __m128i hi_pairs, __m128i k) {
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(lo_pairs, k), kShift),
+                         _mm_srai_epi32(_mm_madd_epi16(hi_pairs, k), kShift));
+}
+
+template <int kShift>
+inline __m128i Odd(__m128i p_lo, __m128i p_hi, __m128i q_lo, __m128i q_hi, __m128i kp, __m128i kq) {
+  const __m128i lo = _mm_add_epi32(_mm_madd_epi16(p_lo, kp), _mm_madd_epi16(q_lo, kq));
+  const __m128i hi = _mm_add_epi32(_mm_madd_epi16(p_hi, kp), _mm_madd_epi16(q_hi, kq));
+  return _mm_packs_epi32(_mm_srai_epi32(lo, kShift), _mm_srai_epi32(hi, kShift));
+}
+
+template <int kShift, int kDcShift>
+__attribute__((always_inline)) inline void Dct1dLanes(__m128i* x) {
+  const __m128i s07 = _mm_add_epi16(x[0], x[7]), d07 = _mm_sub_epi16(x[0], x[7]);
+  const __m128i s16 = _mm_add_epi16(x[1], x[6]), d16 = _mm_sub_epi16(x[1], x[6]);
+  const __m128i s25 = _mm_add_epi16(x[2], x[5]), d25 = _mm_sub_epi16(x[2], x[5]);
+  const __m128i s34 = _mm_add_epi16(x[3], x[4]), d34 = _mm_sub_epi16(x[3], x[4]);
+  const __m128i t0 = _mm_add_epi16(s07, s34), t3 = _mm_sub_epi16(s07, s34);
+  const __m128i t1 = _mm_add_epi16(s16, s25), t2 = _mm_sub_epi16(s16, s25);
+  x[0] = _mm_srai_epi16(_mm_add_epi16(t0, t1), kDcShift);
+  x[4] = _mm_srai_epi16(_mm_sub_epi16(t0, t1), kDcShift);
+  const __m128i t_lo = _mm_unpacklo_epi16(t2, t3), t_hi = _mm_unpackhi_epi16(t2, t3);
+  x[2] = Rotate<kShift>(t_lo, t_hi, Pair(kDctC6, kDctC2));
+  x[6] = Rotate<kShift>(t_lo, t_hi, Pair(-kDctC2, kDctC6));
+  const __m128i p_lo = _mm_unpacklo_epi16(d07, d16), p_hi = _mm_unpackhi_epi16(d07, d16);
+  const __m128i q_lo = _mm_unpacklo_epi16(d25, d34), q_hi = _mm_unpackhi_epi16(d25, d34);
+  x[1] = Odd<kShift>(p_lo, p_hi, q_lo, q_hi, Pair(kDctC1, kDctC3), Pair(kDctC5, kDctC7));
+  x[3] = Odd<kShift>(p_lo, p_hi, q_lo, q_hi, Pair(kDctC3, -kDctC7), Pair(-kDctC1, -kDctC5));
+  x[5] = Odd<kShift>(p_lo, p_hi, q_lo, q_hi, Pair(kDctC5, -kDctC1), Pair(kDctC7, kDctC3));
+  x[7] = Odd<kShift>(p_lo, p_hi, q_lo, q_hi, Pair(kDctC7, -kDctC5), Pair(kDctC3, -kDctC1));
+}
+
+__attribute__((always_inline)) inline void Transpose(__m128i* r) {
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+  const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+  const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  r[0] = _mm_unpacklo_epi64(b0, b4);
+  r[1] = _mm_unpackhi_epi64(b0, b4);
+  r[2] = _mm_unpacklo_epi64(b1, b5);
+  r[3] = _mm_unpackhi_epi64(b1, b5);
+  r[4] = _mm_unpacklo_epi64(b2, b6);
+  r[5] = _mm_unpackhi_epi64(b2, b6);
+  r[6] = _mm_unpacklo_epi64(b3, b7);
+  r[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+// Rows first (the lanes hold the rows after the transpose), then columns.
+inline void DctLanes(__m128i* v) {
+  Transpose(v);
+  Dct1dLanes<10, 0>(v);
+  Transpose(v);
+  Dct1dLanes<13, 3>(v);
+}
+
+// The same steps on two blocks at once, one in each 128-bit half: every
+// instruction used works within the halves, so each half computes exactly
+// what the SSE2 form computes for its block.
+#define SNAPSRC_AVX2 __attribute__((target("avx2")))
+
+SNAPSRC_AVX2 inline __m256i Pair256(int a, int b) {
+  return _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFF)));
+}
+
+template <int kShift>
+SNAPSRC_AVX2 inline __m256i Rotate256(__m256i lo_pairs, __m256i hi_pairs, __m256i k) {
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(lo_pairs, k), kShift),
+                            _mm256_srai_epi32(_mm256_madd_epi16(hi_pairs, k), kShift));
+}
+
+template <int kShift>
+SNAPSRC_AVX2 inline __m256i Odd256(__m256i p_lo, __m256i p_hi, __m256i q_lo, __m256i q_hi, __m256i kp, __m256i kq) {
+  const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(p_lo, kp), _mm256_madd_epi16(q_lo, kq));
+  const __m256i hi = _mm256_add_epi32(_mm256_madd_epi16(p_hi, kp), _mm256_madd_epi16(q_hi, kq));
+  return _mm256_packs_epi32(_mm256_srai_epi32(lo, kShift), _mm256_srai_epi32(hi, kShift));
+}
+
+template <int kShift, int kDcShift>
+SNAPSRC_AVX2 inline void Dct1dLanes256(__m256i* x) {
+  const __m256i s07 = _mm256_add_epi16(x[0], x[7]), d07 = _mm256_sub_epi16(x[0], x[7]);
+  const __m256i s16 = _mm256_add_epi16(x[1], x[6]), d16 = _mm256_sub_epi16(x[1], x[6]);
+  const __m256i s25 = _mm256_add_epi16(x[2], x[5]), d25 = _mm256_sub_epi16(x[2], x[5]);
+  const __m256i s34 = _mm256_add_epi16(x[3], x[4]), d34 = _mm256_sub_epi16(x[3], x[4]);
+  const __m256i t0 = _mm256_add_epi16(s07, s34), t3 = _mm256_sub_epi16(s07, s34);
+  const __m256i t1 = _mm256_add_epi16(s16, s25), t2 = _mm256_sub_epi16(s16, s25);
+  x[0] = _mm256_srai_epi16(_mm256_add_epi16(t0, t1), kDcShift);
+  x[4] = _mm256_srai_epi16(_mm256_sub_epi16(t0, t1), kDcShift);
+  const __m256i t_lo = _mm256_unpacklo_epi16(t2, t3), t_hi = _mm256_unpackhi_epi16(t2, t3);
+  x[2] = Rotate256<kShift>(t_lo, t_hi, Pair256(kDctC6, kDctC2));
+  x[6] = Rotate256<kShift>(t_lo, t_hi, Pair256(-kDctC2, kDctC6));
+  const __m256i p_lo = _mm256_unpacklo_epi16(d07, d16), p_hi = _mm256_unpackhi_epi16(d07, d16);
+  const __m256i q_lo = _mm256_unpacklo_epi16(d25, d34), q_hi = _mm256_unpackhi_epi16(d25, d34);
+  x[1] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kDctC1, kDctC3), Pair256(kDctC5, kDctC7));
+  x[3] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kDctC3, -kDctC7), Pair256(-kDctC1, -kDctC5));
+  x[5] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kDctC5, -kDctC1), Pair256(kDctC7, kDctC3));
+  x[7] = Odd256<kShift>(p_lo, p_hi, q_lo, q_hi, Pair256(kDctC7, -kDctC5), Pair256(kDctC3, -kDctC1));
+}
+
+SNAPSRC_AVX2 inline void Transpose256(__m256i* r) {
+  const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
+  const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
+  const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
+  const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
+  const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+  const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+  const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+  const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+  r[0] = _mm256_unpacklo_epi64(b0, b4);
+  r[1] = _mm256_unpackhi_epi64(b0, b4);
+  r[2] = _mm256_unpacklo_epi64(b1, b5);
+  r[3] = _mm256_unpackhi_epi64(b1, b5);
+  r[4] = _mm256_unpacklo_epi64(b2, b6);
+  r[5] = _mm256_unpackhi_epi64(b2, b6);
+  r[6] = _mm256_unpacklo_epi64(b3, b7);
+  r[7] = _mm256_unpackhi_epi64(b3, b7);
+}
+
+SNAPSRC_AVX2 inline __m256i Halves(const void* low, const void* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
+                                 _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
+}
+
+// Level shift, DCT and quantisation of blocks a and b, as Code does them.
+SNAPSRC_AVX2 void QuantisePairAvx2(const int16_t* a, const int16_t* b, const uint16_t* reciprocal_a,
+                                   const uint16_t* reciprocal_b, int16_t* quantised_a, int16_t* quantised_b) {
+  __m256i v[8];
+  const __m256i level = _mm256_set1_epi16(128);
+  for (int i = 0; i < 8; ++i) v[i] = _mm256_sub_epi16(Halves(a + 8 * i, b + 8 * i), level);
+  Transpose256(v);
+  Dct1dLanes256<10, 0>(v);
+  Transpose256(v);
+  Dct1dLanes256<13, 3>(v);
+  const __m256i round = _mm256_set1_epi32(0x4000);
+  for (int i = 0; i < 8; ++i) {
+    const __m256i r = Halves(reciprocal_a + 8 * i, reciprocal_b + 8 * i);
+    const __m256i lo = _mm256_mullo_epi16(v[i], r), hi = _mm256_mulhi_epi16(v[i], r);
+    const __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), round), 15);
+    const __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), round), 15);
+    const __m256i q = _mm256_packs_epi32(p0, p1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(quantised_a + 8 * i), _mm256_castsi256_si128(q));
+    _mm_store_si128(reinterpret_cast<__m128i*>(quantised_b + 8 * i), _mm256_extracti128_si256(q, 1));
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+
+void ForwardDct(int16_t* block) {
+  __m128i v[8];
+  for (int i = 0; i < 8; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * i));
+  DctLanes(v);
+  for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * i), v[i]);
+}
+
+void JpegQuantiseBlock(const int16_t* samples, const uint16_t* reciprocal, int16_t* quantised) {
+  __m128i v[8];
+  const __m128i level = _mm_set1_epi16(128);
+  for (int i = 0; i < 8; ++i) {
+    v[i] = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 8 * i)), level);
+  }
+  DctLanes(v);
+  // (C × R + 0x4000) >> 15 from the two halves of the 32-bit products.
+  const __m128i round = _mm_set1_epi32(0x4000);
+  for (int i = 0; i < 8; ++i) {
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reciprocal + 8 * i));
+    const __m128i lo = _mm_mullo_epi16(v[i], r), hi = _mm_mulhi_epi16(v[i], r);
+    const __m128i p0 = _mm_srai_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), 15);
+    const __m128i p1 = _mm_srai_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), 15);
+    _mm_store_si128(reinterpret_cast<__m128i*>(quantised + 8 * i), _mm_packs_epi32(p0, p1));
+  }
+}
+
+JpegQuantisePair JpegQuantisePairKernel() { return HasAvx2() ? QuantisePairAvx2 : nullptr; }
+
+const char* JpegBlockKernels() {
+  constexpr bool kWide = JpegBitWriter::kWidth == 64;
+  if (HasAvx2()) return kWide ? "avx2 pairs, 64-bit writer" : "avx2 pairs, 32-bit writer";
+  return kWide ? "sse2, 64-bit writer" : "sse2, 32-bit writer";
+}
+
+#endif

@@ -1,5 +1,0 @@
-#include "export/process_state.h"
-
-#include "export/save_target.h"
-
-void ResetExportProcessState() { ResetSaveTarget(); }

@@ -1,5 +1,0 @@
-#include "platform/process_state.h"
-
-#include "platform/save_dialog.h"
-
-void ResetPlatformProcessState() { ResetSaveDialogState(); }

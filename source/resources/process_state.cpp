@@ -1,5 +1,0 @@
-#include "resources/process_state.h"
-
-#include "resources/language_state.h"
-
-void ResetResourcesProcessState() { ResetLanguageState(); }

@@ -1,7 +1,0 @@
-// The platform's warning sound through Qt.
-#pragma once
-
-#include "platform/beep.h"
-
-// The sound InstallUiServices installs.
-BeepSound* QtBeepSound();

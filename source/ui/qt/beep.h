@@ -1,0 +1,7 @@
+// The platform's warning sound through Qt.
+#pragma once
+
+#include "platform/beep.h"
+
+// The sound QtUiServices hands over.
+BeepSound* QtBeepSound();
