@@ -4,9 +4,12 @@
 // calling thread's handle) for a thread that first meets it, which it frees
 // only when that thread ends, never when the DLL is unloaded; a round that
 // made one would leave two handles. Wine counts no handles for
-// GetProcessHandleCount, so they are found by probing the handle table.
+// GetProcessHandleCount, so they are found by probing the handle table. The
+// C++ runtime of each DLL takes a reserve for exceptions at every load: the
+// commit charge shows one left behind.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdint>
 #include <string>
@@ -21,6 +24,10 @@
 namespace {
 
 constexpr int kRounds = 20;
+// Half the smallest reserve the C++ runtime of each DLL takes for exceptions
+// (16 KiB on 32-bit Windows): memory growing this fast is a reserve or more
+// left behind per round, not the heap's own bookkeeping.
+constexpr long kCommitKibPerRound = 8;
 constexpr const char* kTwainFolder = sizeof(void*) == 8 ? "twain_64" : "twain_32";
 constexpr const char* kDsmName = sizeof(void*) == 8 ? "TWAINDSM.DLL" : "TWAIN_32.DLL";
 
@@ -31,6 +38,13 @@ int FindHandles() {
     found += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
   }
   return found;
+}
+
+long CommitKib() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) return -1;
+  return static_cast<long>(memory.PagefileUsage / 1024);
 }
 
 std::string BuiltFile(const char* name) { return std::string(SNAPSRC_BIN_DIR) + "/" + name; }
@@ -116,8 +130,10 @@ TEST(LibraryUnload, RoundsLeaveNoHandleBehind) {
     round.run();  // what the first use keeps for the whole process
     if (::testing::Test::HasFatalFailure()) return;
     const int before = FindHandles();
+    const long commit_before = CommitKib();
     for (int i = 0; i < kRounds; ++i) round.run();
     EXPECT_EQ(FindHandles(), before) << "after " << kRounds << " rounds";
+    EXPECT_LT(CommitKib() - commit_before, kRounds * kCommitKibPerRound) << "after " << kRounds << " rounds";
   }
 }
 
