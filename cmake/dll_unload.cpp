@@ -37,8 +37,15 @@ extern "C" int __wrap_pthread_once(pthread_once_t* once, void (*init)(void)) {
   if (__atomic_load_n(once, __ATOMIC_ACQUIRE) == kDone) return 0;
   pthread_once_t expected = kNotRun;
   if (__atomic_compare_exchange_n(once, &expected, kRunning, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+    // A function that throws (std::call_once's may) has not run: the next
+    // caller runs it again instead of waiting for ever.
+    struct Settle {
+      pthread_once_t* once;
+      pthread_once_t state = kNotRun;
+      ~Settle() { __atomic_store_n(once, state, __ATOMIC_RELEASE); }
+    } settle{once};
     init();
-    __atomic_store_n(once, kDone, __ATOMIC_RELEASE);
+    settle.state = kDone;
     return 0;
   }
   // Another thread is running it: only a static's first use or a DLL's load
