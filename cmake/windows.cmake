@@ -11,6 +11,10 @@ add_compile_definitions(WIN32 _WIN32_WINNT=0x0601 WINVER=0x0601)
 # winpthread go inside them (with only -static-libgcc -static-libstdc++ the
 # result still needs libwinpthread-1.dll).
 add_link_options(-static)
+# The DLLs a host loads and frees again and again carry dll_unload.cpp, so
+# that a load leaves nothing behind once freed: see there.
+add_library(snapsrc_dll_unload OBJECT ${CMAKE_CURRENT_LIST_DIR}/dll_unload.cpp)
+target_link_options(snapsrc_dll_unload INTERFACE -Wl,--wrap=pthread_once)
 # Position-independent code means nothing to PE images.
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +235,99 @@ TEST(Win32DeviceLock, ASecondSessionIsRefusedAndAHolderThatEndsLetsGo) {
     (void)lock.release();  // the handle stays open, the owner ends
   }).join();
   EXPECT_EQ(LockDevice(key, &held), DeviceLockResult::Held);
+}
+
+// The same rule between processes, as two hosts or a host and a scanning
+// program meet it: device_lock_holder.exe is the other session.
+class OtherProcess {
+ public:
+  // Starts the holder for `key`; with `hold`, waits for its word on whether
+  // it holds the camera.
+  OtherProcess(const std::string& key, bool hold) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return;
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = write_end;
+    start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    char exe[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string path(exe, length);
+    path = path.substr(0, path.find_last_of("\\/") + 1) + "device_lock_holder.exe";
+    std::string command = "\"" + path + "\" \"" + key + "\"" + (hold ? " hold" : "");
+    PROCESS_INFORMATION started{};
+    if (CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                       &started)) {
+      process_ = started.hProcess;
+      CloseHandle(started.hThread);
+    }
+    CloseHandle(write_end);
+    if (hold && process_ != nullptr) {
+      char c;
+      DWORD got = 0;
+      while (ReadFile(read_end, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+        if (c != '\r') said_ += c;  // its output is in text mode
+      }
+    }
+    CloseHandle(read_end);
+  }
+  ~OtherProcess() {
+    if (process_ == nullptr) return;
+    Kill();
+    CloseHandle(process_);
+  }
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+
+  bool started() const { return process_ != nullptr; }
+  const std::string& said() const { return said_; }
+
+  // The lock's answer to a process that only tried: held, busy or unguarded.
+  DeviceLockResult Answer() {
+    WaitForSingleObject(process_, 30000);
+    DWORD code = 3;
+    GetExitCodeProcess(process_, &code);
+    return code == 0 ? DeviceLockResult::Held : (code == 1 ? DeviceLockResult::Busy : DeviceLockResult::Unguarded);
+  }
+
+  // Ends the process as a crash would: nothing of it lets the lock go.
+  void Kill() {
+    TerminateProcess(process_, 9);
+    WaitForSingleObject(process_, 30000);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  std::string said_;
+};
+
+DeviceLockResult TryInAnotherProcess(const std::string& key) {
+  OtherProcess other(key, false);
+  EXPECT_TRUE(other.started());
+  return other.Answer();
+}
+
+TEST(Win32DeviceLock, AnotherProcessIsRefusedWhileOneHoldsAndADeadHolderLetsGo) {
+  const std::string key = "127.0.0.1:47998";
+  {
+    OtherProcess holder(key, true);
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.said(), "held");
+    std::unique_ptr<DeviceLock> here;
+    EXPECT_EQ(LockDevice(key, &here), DeviceLockResult::Busy) << "this process, while another holds it";
+    EXPECT_EQ(TryInAnotherProcess(key), DeviceLockResult::Busy) << "a third process";
+    EXPECT_EQ(TryInAnotherProcess("127.0.0.1:47997"), DeviceLockResult::Held) << "another camera is free";
+    holder.Kill();
+    EXPECT_EQ(LockDevice(key, &here), DeviceLockResult::Held) << "free once its holder died";
+    EXPECT_EQ(TryInAnotherProcess(key), DeviceLockResult::Busy) << "and now held here";
+    OtherProcess second(key, true);
+    EXPECT_EQ(second.said(), "busy");
+  }
+  EXPECT_EQ(TryInAnotherProcess(key), DeviceLockResult::Held) << "free once this process let go";
 }
 
 TEST(Win32Camera, TheCamerasOwnDriverIsLookedForAmongTheVideoInputDevices) {
