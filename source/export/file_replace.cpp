@@ -35,6 +35,18 @@ void KeepError(int* error) {
   if (error != nullptr) *error = errno;
 }
 
+bool PutAll(std::FILE* file, const void* data, std::size_t bytes) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  std::size_t done = std::fwrite(p, 1, bytes, file);
+  if (done != bytes) {
+    errno = 0;
+    done += std::fwrite(p + done, 1, bytes - done, file);
+  }
+  if (done == bytes) return true;
+  if (errno == 0) errno = EIO;
+  return false;
+}
+
 std::string ReserveTemporaryFile(const std::string& path, int* error) {
   const std::size_t slash = LastPathSeparator(path);
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
