@@ -32,6 +32,7 @@ void KeepLastError() {
     case ERROR_WRITE_PROTECT: errno = EACCES; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
     default: errno = EIO; break;
   }
 }
@@ -63,6 +64,8 @@ bool CreateNewFile(const char* path) {
   }
   return CloseHandle(file) != 0;
 }
+
+std::size_t LongestPathBytes() { return MAX_PATH - 1; }
 
 bool RenameOver(const char* from, const char* to) {
   if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return true;
