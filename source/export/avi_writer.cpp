@@ -1,8 +1,10 @@
 #include "export/avi_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
+#include "export/file_replace.h"
 #include "export/iyuv_convert.h"
 #include "platform/little_endian.h"
 
@@ -117,9 +119,14 @@ AviWriter::~AviWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void AviWriter::Fail() {
+  if (!failed_) error_ = errno != 0 ? errno : EIO;
+  failed_ = true;
+}
+
 bool AviWriter::Put(const void* data, std::size_t bytes) {
   if (failed_ || file_ == nullptr) return false;
-  if (bytes != 0 && std::fwrite(data, 1, bytes, file_) != bytes) failed_ = true;
+  if (bytes != 0 && !PutAll(file_, data, bytes)) Fail();
   return !failed_;
 }
 
@@ -131,6 +138,7 @@ bool AviWriter::Open(const std::string& path, int frames_per_second, int width, 
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
   failed_ = false;
+  error_ = 0;
   info_ = AviStreamInfo{width, height, frames_per_second, 0, 0};
   frame_.assign(IyuvFrameBytes(width, height), 0);
   have_frame_ = false;
@@ -199,10 +207,11 @@ bool AviWriter::Finish() {
   }
   Put(index.bytes().data(), index.size());
   std::vector<uint8_t> header = BuildAviHeader(info_);
-  if (!failed_ && std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
+  if (!failed_ && std::fseek(file_, 0, SEEK_SET) != 0) Fail();
   Put(header.data(), header.size());
-  if (std::fflush(file_) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fflush(file_) != 0) Fail();
+  if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
+  if (error_ != 0) errno = error_;
   return !failed_;
 }

@@ -82,9 +82,12 @@ class AviWriter {
  private:
   bool AppendChunk(const uint8_t* data, std::size_t bytes);
   bool Put(const void* data, std::size_t bytes);
+  // A write, seek, flush or close of the file failed: its reason is kept.
+  void Fail();
 
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  int error_ = 0;  // the first failed write's reason (errno), for Finish to leave in errno
   AviStreamInfo info_;
   std::vector<uint8_t> frame_;       // the last frame, IYUV
   bool have_frame_ = false;

@@ -1,5 +1,6 @@
 #include "export/bmp_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -61,24 +62,30 @@ bool WriteBmpFile(const char* path, const uint8_t* bits, int width, int height) 
   }
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
+  // The first failure's reason, for the save's message: later calls on a
+  // failed stream may give another.
+  int error = 0;
+  const auto put = [&](const void* data, std::size_t bytes) {
+    if (error == 0 && !PutAll(file, data, bytes)) error = errno;
+    return error == 0;
+  };
   const std::vector<uint8_t> header = BuildBmpHeader(width, height);
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  put(header.data(), header.size());
   const std::size_t row = static_cast<std::size_t>(width) * 3;
   const std::size_t padding = PaddedRow(width) - row;
   const uint8_t zeros[3] = {0, 0, 0};
   if (padding == 0) {
-    const std::size_t bytes = row * static_cast<std::size_t>(height);
-    ok = ok && std::fwrite(bits, 1, bytes, file) == bytes;
+    put(bits, row * static_cast<std::size_t>(height));
   } else {
-    for (int y = 0; ok && y < height; ++y) {
-      ok = std::fwrite(bits + row * static_cast<std::size_t>(y), 1, row, file) == row &&
-           std::fwrite(zeros, 1, padding, file) == padding;
+    for (int y = 0; error == 0 && y < height; ++y) {
+      if (put(bits + row * static_cast<std::size_t>(y), row)) put(zeros, padding);
     }
   }
   // A full disk often shows only when the buffered tail goes out.
-  if (std::fflush(file) != 0) ok = false;
-  if (std::fclose(file) != 0) ok = false;
-  return ok;
+  if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error != 0) errno = error;
+  return error == 0;
 }
 
 uint64_t BmpFileSize(const uint8_t* dib_header) {

@@ -14,10 +14,19 @@ constexpr int kTemporaryNameTries = 1000;
 // temporary name adds a dot and ".savingNNN", so it takes no more of the
 // name than leaves room for them.
 constexpr std::size_t kTemporaryStemBytes = 240;
+constexpr std::size_t kTemporaryAddedBytes = sizeof(".") - 1 + sizeof(".saving999") - 1;
+static_assert(kTemporaryNameTries <= 1000, "the added bytes count three digits");
 
-std::string TemporaryStem(const std::string& name) {
-  if (name.size() <= kTemporaryStemBytes) return name;
-  std::size_t cut = kTemporaryStemBytes;
+// A whole path may be as long as the system allows too (Windows' 259
+// characters are soon reached): a name that fits there keeps its temporary
+// in it as well.
+std::string TemporaryStem(const std::string& folder, const std::string& name) {
+  const std::size_t longest = LongestPathBytes();
+  const std::size_t used = folder.size() + kTemporaryAddedBytes;
+  const std::size_t room = longest > used ? longest - used : 1;
+  const std::size_t stem_bytes = room < kTemporaryStemBytes ? room : kTemporaryStemBytes;
+  if (name.size() <= stem_bytes) return name;
+  std::size_t cut = stem_bytes;
   // Not in the middle of a character.
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
   return name.substr(0, cut);
@@ -35,6 +44,18 @@ void KeepError(int* error) {
   if (error != nullptr) *error = errno;
 }
 
+bool PutAll(std::FILE* file, const void* data, std::size_t bytes) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  std::size_t done = std::fwrite(p, 1, bytes, file);
+  if (done != bytes) {
+    errno = 0;
+    done += std::fwrite(p + done, 1, bytes - done, file);
+  }
+  if (done == bytes) return true;
+  if (errno == 0) errno = EIO;
+  return false;
+}
+
 std::string ReserveTemporaryFile(const std::string& path, int* error) {
   const std::size_t slash = LastPathSeparator(path);
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -43,8 +64,14 @@ std::string ReserveTemporaryFile(const std::string& path, int* error) {
     if (error != nullptr) *error = EISDIR;
     return "";
   }
+  // Refused here, as the system refuses it: some of its calls (Windows'
+  // rename) would take a longer path and leave a file hardly anyone can open.
+  if (path.size() > LongestPathBytes()) {
+    if (error != nullptr) *error = ENAMETOOLONG;
+    return "";
+  }
   for (int k = 0; k < kTemporaryNameTries; ++k) {
-    std::string candidate = folder + "." + TemporaryStem(name) + ".saving" + std::to_string(k);
+    std::string candidate = folder + "." + TemporaryStem(folder, name) + ".saving" + std::to_string(k);
     // Made here and now, never someone else's file under that name.
     if (CreateNewFile(candidate.c_str())) return candidate;
     KeepError(error);

@@ -4,6 +4,7 @@
 // one file system). A failed write leaves the old file as it was.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // Reserves a new, empty temporary file beside `path` (same folder, a hidden
@@ -20,6 +21,12 @@ bool CommitTemporaryFile(const std::string& temporary, const std::string& path, 
 // errno into `error` when that is given: how every writer here reports the
 // system's reason for a failure.
 void KeepError(int* error);
+
+// Writes all `bytes` to the stream. False, with the system's reason in errno
+// (never 0), when they did not all go: a stream may take fewer than it is
+// given when the disk fills, and Windows' C library then may give no reason
+// (Wine's says EINVAL); the next try gives it.
+bool PutAll(std::FILE* file, const void* data, std::size_t bytes);
 
 // Removes a temporary file that will not be used.
 void DiscardTemporaryFile(const std::string& temporary);

@@ -20,6 +20,11 @@ bool CreateEmptyFile(const char* path);
 // is taken already (never someone else's file), or with the system's reason.
 bool CreateNewFile(const char* path);
 
+// The longest path, in bytes without its terminating zero, that the
+// system's file calls take (Windows' MAX_PATH, POSIX's PATH_MAX, each less
+// one): a file the save writes beside another must fit in it too.
+std::size_t LongestPathBytes();
+
 // Renames `from` to `to`, replacing a file of that name in one step (Windows'
 // rename refuses to). False, with errno set to the reason, when it cannot.
 bool RenameOver(const char* from, const char* to);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 bool FileExists(const char* path) {
@@ -29,6 +30,8 @@ bool CreateNewFile(const char* path) {
   if (fd < 0) return false;
   return close(fd) == 0;
 }
+
+std::size_t LongestPathBytes() { return PATH_MAX - 1; }
 
 bool RenameOver(const char* from, const char* to) { return std::rename(from, to) == 0; }
 

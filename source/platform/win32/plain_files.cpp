@@ -32,6 +32,7 @@ void KeepLastError() {
     case ERROR_WRITE_PROTECT: errno = EACCES; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
     default: errno = EIO; break;
   }
 }
@@ -64,6 +65,8 @@ bool CreateNewFile(const char* path) {
   return CloseHandle(file) != 0;
 }
 
+std::size_t LongestPathBytes() { return MAX_PATH - 1; }
+
 bool RenameOver(const char* from, const char* to) {
   if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return true;
   KeepLastError();
@@ -73,15 +76,26 @@ bool RenameOver(const char* from, const char* to) {
 bool WriteFilePieces(const char* path, const FilePiece* pieces, std::size_t count) {
   if (path == nullptr || *path == '\0' || (pieces == nullptr && count != 0)) return false;
   HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    KeepLastError();
+    return false;
+  }
   bool ok = true;
   for (std::size_t i = 0; ok && i < count; ++i) {
     const auto* bytes = static_cast<const unsigned char*>(pieces[i].data);
     if (bytes == nullptr && pieces[i].length != 0) ok = false;
-    if (ok) ok = WriteAll(file, bytes, pieces[i].length);
+    if (ok) {
+      ok = WriteAll(file, bytes, pieces[i].length);
+      // The reason a save's message gives (a full disk), as the POSIX write
+      // leaves it; the close below must not take it.
+      if (!ok) KeepLastError();
+    }
   }
   // A full disk may only show when the data is flushed at close.
-  if (!CloseHandle(file)) ok = false;
+  if (!CloseHandle(file) && ok) {
+    KeepLastError();
+    ok = false;
+  }
   return ok;
 }
 
