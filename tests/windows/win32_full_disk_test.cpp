@@ -24,6 +24,7 @@
 #include "platform/save_dialog.h"
 #include "support/com_apartment.h"
 #include "support/sandbox.h"
+#include "support/scoped_ui_services.h"
 #include "ui/rules/main_window_commands.h"
 
 namespace {
@@ -109,13 +110,13 @@ TEST(Win32FullDisk, AFileThatDoesNotFitLeavesTheOldOneAndNothingElse) {
 // unattended log or to the person a test installs.
 class QuietShell final : public MainWindowShell {
  public:
-  void* Handle() override { return nullptr; }
-  void ShowBrowseState(const BrowseState&) override {}
+  WindowRef Handle() override { return nullptr; }
+  void EnableControl(MainControlId, bool) override {}
+  void ShowCounter(MainControlId, const std::string&) override {}
   void RedrawCells() override {}
   void RedrawCellNow(int) override {}
   void RunAdjustmentDialog() override {}
   void ViewItem(int) override {}
-  void ShowWaitCursor(bool) override {}
   void ReleaseNow() override {}
 };
 
@@ -156,11 +157,11 @@ bool IsWhole(const std::string& bytes, const char* magic) {
 class ChangingWorld final : public SaveDialogUi, public MessageBoxUi {
  public:
   ChangingWorld(std::string path, std::function<void()> then) : path_(std::move(path)), then_(std::move(then)) {}
-  MessageAnswer Ask(void*, std::string_view, std::string_view text, MessageButtons, MessageIcon) override {
+  MessageAnswer Ask(WindowRef, std::string_view, std::string_view text, MessageButtons, MessageIcon) override {
     told.emplace_back(text);
     return MessageAnswer::Ok;
   }
-  bool Ask(void*, SaveDialogChoice* choice) override {
+  bool Ask(WindowRef, SaveDialogChoice* choice) override {
     choice->path = path_;
     choice->filter_index = kSaveFilterJpeg;
     then_();
@@ -281,11 +282,10 @@ TEST_F(Win32FullDiskCamera, AFolderRemovedAfterTheChoiceOrANameTooLongIsToldAndL
     ChangingWorld world(folder + "\\" + base, [&] {
       if (c.removed) RemoveDirectoryA(folder.c_str());
     });
-    InstallSaveDialogUi(&world);
-    InstallMessageBoxUi(&world);
-    commands_.Send(Command::kSave);
-    InstallMessageBoxUi(nullptr);
-    InstallSaveDialogUi(nullptr);
+    {
+      const ScopedUiServices person({.message_boxes = &world, .save_dialog = &world});
+      commands_.Send(Command::kSave);
+    }
     const std::string stem = folder + "\\" + base.substr(0, base.size() - 4);
     if (*c.reason == '\0') {
       EXPECT_EQ(stem.size() + std::strlen("001.jpg"), c.path_length);
