@@ -46,12 +46,13 @@ void KeepError(int* error) {
 
 bool PutAll(std::FILE* file, const void* data, std::size_t bytes) {
   const auto* p = static_cast<const unsigned char*>(data);
-  std::size_t done = std::fwrite(p, 1, bytes, file);
-  if (done != bytes) {
-    errno = 0;
-    done += std::fwrite(p + done, 1, bytes - done, file);
-  }
+  const std::size_t done = std::fwrite(p, 1, bytes, file);
   if (done == bytes) return true;
+  // A short write has failed the file, whatever follows. One more try is only
+  // for its reason: some C libraries (Wine's) tell ENOSPC on the write after
+  // the one that filled the disk, and EINVAL or nothing on that one.
+  errno = 0;
+  std::fwrite(p + done, 1, bytes - done, file);
   if (errno == 0) errno = EIO;
   return false;
 }

@@ -6,7 +6,8 @@
 # disk for a file transfer and a whole-file write, store for the raw picture
 # store (one photo), photos for BMPs, clips for AVIs (the sizes of the Linux
 # build's tests of the same rules); folders is roomy, for a folder removed
-# under a save and for long names. Mounting needs root (CI runs as root).
+# under a save and for long names; readonly is mounted read-only. Mounting
+# needs root (CI runs as root).
 # Usage: full_disk.sh <linux bin> <work folder> <wine-run> <test program> [gtest options]
 # Exits 77 (skipped) when not root or when the Linux build is not there.
 set -euo pipefail
@@ -31,6 +32,12 @@ for each in "${disks[@]}"; do
   mount -t tmpfs -o "size=${each##*:}" tmpfs "$folder"
   mounted+=("$folder")
 done
+# And a folder no one may write in, as a read-only disk shows itself to Wine.
+readonly_folder=$work/readonly
+mkdir -p "$readonly_folder"
+mountpoint -q "$readonly_folder" && umount "$readonly_folder"
+mount -t tmpfs -o size=100k,ro tmpfs "$readonly_folder"
+mounted+=("$readonly_folder")
 start_simcam "$linux_bin/simcam" "$work/devices" "$work/simcam.log" --pictures none \
   --photo 320x240,seed=1 --photo 320x240,seed=2 --clip 160x120,frames=4,seed=3 --clip 160x120,frames=4,seed=4
 SNAPSRC_FULL_DISK="Z:$work" SNAPSRC_DEVICES=$simcam_port "$wine_run" "$@"

@@ -253,7 +253,7 @@ TEST_F(Win32FullDiskCamera, SavingFillsTheDiskOnTheSecondFileKeepsTheFirstAndNam
   }
 }
 
-TEST_F(Win32FullDiskCamera, AFolderRemovedAfterTheChoiceOrANameTooLongIsToldAndLosesNothing) {
+TEST_F(Win32FullDiskCamera, AFolderRemovedOrReadOnlyOrANameTooLongIsToldAndLosesNothing) {
   Download(File("tmp"));
   ASSERT_EQ(picture_table.item_count, 4);
   Select(kPicturePhoto);
@@ -267,17 +267,21 @@ TEST_F(Win32FullDiskCamera, AFolderRemovedAfterTheChoiceOrANameTooLongIsToldAndL
     const char* what;
     std::size_t path_length;  // of the first file, when the name is made to measure
     bool removed;             // the folder goes between the choice and the writing
+    bool read_only;           // the folder is on a disk mounted read-only
     const char* reason;       // empty: everything saved
   } cases[] = {
-      {"the folder removed", 0, true, "No such file or directory"},
-      {"a name at the longest", MAX_PATH - 1, false, ""},
-      {"a name beyond the longest", MAX_PATH, false, "File name too long"},
+      {"the folder removed", 0, true, false, "No such file or directory"},
+      {"a read-only folder", 0, false, true, "Permission denied"},
+      {"a name at the longest", MAX_PATH - 1, false, false, ""},
+      {"a name beyond the longest", MAX_PATH, false, false, "File name too long"},
   };
   env_.Unset("SNAPSRC_UNATTENDED");  // the world answers, not the log
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string folder = disk + "\\" + std::to_string(&c - cases);
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string folder = c.read_only ? Disk("readonly") : disk + "\\" + std::to_string(&c - cases);
+    if (!c.read_only) {
+      ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    }
     const std::string base = c.path_length == 0 ? "photo.jpg" : name_of(c.path_length, folder);
     ChangingWorld world(folder + "\\" + base, [&] {
       if (c.removed) RemoveDirectoryA(folder.c_str());
