@@ -44,6 +44,9 @@
 #include "twain/source_state.h"
 #include "twain/transfer_state.h"
 #include "ui/rules/save_command.h"
+#if defined(_WIN32)
+#include "windows/support/handles_found.h"
+#endif
 #include "ui/rules/shell_services.h"
 #if defined(_WIN32)
 #include "ui/win32/ui_services.h"
@@ -85,15 +88,6 @@ BOOL CALLBACK CountTopLevel(HWND window, LPARAM count) {
   return TRUE;
 }
 
-int FindHandles() {
-  int found = 0;
-  DWORD flags;
-  for (uintptr_t value = 4; value < 0x40000; value += 4) {
-    found += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
-  }
-  return found;
-}
-
 Holdings Hold() {
   Holdings h;
   PROCESS_MEMORY_COUNTERS memory{};
@@ -106,7 +100,7 @@ Holdings Hold() {
   if (GetProcessHandleCount(GetCurrentProcess(), &handles)) h.handles = handles;
   h.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   h.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-  h.handles_found = FindHandles();
+  h.handles_found = HandlesFound();
   EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&h.windows));
   return h;
 }

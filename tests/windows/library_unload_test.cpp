@@ -19,6 +19,7 @@
 #include "platform/shared_library.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
+#include "windows/support/handles_found.h"
 #include "twain_link.h"
 
 namespace {
@@ -30,15 +31,6 @@ constexpr int kRounds = 20;
 constexpr long kCommitKibPerRound = 8;
 constexpr const char* kTwainFolder = sizeof(void*) == 8 ? "twain_64" : "twain_32";
 constexpr const char* kDsmName = sizeof(void*) == 8 ? "TWAINDSM.DLL" : "TWAIN_32.DLL";
-
-int FindHandles() {
-  int found = 0;
-  DWORD flags;
-  for (uintptr_t value = 4; value < 0x40000; value += 4) {
-    found += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
-  }
-  return found;
-}
 
 long CommitKib() {
   PROCESS_MEMORY_COUNTERS memory{};
@@ -129,10 +121,10 @@ TEST(LibraryUnload, RoundsLeaveNoHandleBehind) {
     SCOPED_TRACE(round.what);
     round.run();  // what the first use keeps for the whole process
     if (::testing::Test::HasFatalFailure()) return;
-    const int before = FindHandles();
+    const int before = HandlesFound();
     const long commit_before = CommitKib();
     for (int i = 0; i < kRounds; ++i) round.run();
-    EXPECT_EQ(FindHandles(), before) << "after " << kRounds << " rounds";
+    EXPECT_EQ(HandlesFound(), before) << "after " << kRounds << " rounds";
     EXPECT_LT(CommitKib() - commit_before, kRounds * kCommitKibPerRound) << "after " << kRounds << " rounds";
   }
 }
