@@ -13,25 +13,10 @@
 
 #include "support/sandbox.h"
 #include "twain_link.h"
+#include "windows/support/installed_source.h"
 
 namespace {
 
-constexpr const char* kTwainFolder = sizeof(void*) == 8 ? "twain_64" : "twain_32";
-constexpr const char* kDsmName = sizeof(void*) == 8 ? "TWAINDSM.DLL" : "TWAIN_32.DLL";
-
-// Puts the built source and its imaging library where the DSM looks.
-void InstallSource() {
-  char windows[MAX_PATH];
-  ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
-  const std::string folder = std::string(windows) + "\\" + kTwainFolder;
-  CreateDirectoryA(folder.c_str(), nullptr);
-  CreateDirectoryA((folder + "\\snapsrc").c_str(), nullptr);
-  for (const char* file : {"SNAPSRC.DS", "KX3300_IP.DLL"}) {
-    const std::string from = std::string(SNAPSRC_BIN_DIR) + "/" + file;
-    const std::string to = folder + "\\snapsrc\\" + file;
-    ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << to << ": error " << GetLastError();
-  }
-}
 
 // The bytes of a container the source handed over, read between lock and
 // unlock; the block is checked to be movable and then freed as a host must.

@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "windows/support/handles_found.h"
 #include "twain_link.h"
+#include "windows/support/installed_source.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr int kRounds = 20;
 // (16 KiB on 32-bit Windows): memory growing this fast is a reserve or more
 // left behind per round, not the heap's own bookkeeping.
 constexpr long kCommitKibPerRound = 8;
-constexpr const char* kTwainFolder = sizeof(void*) == 8 ? "twain_64" : "twain_32";
-constexpr const char* kDsmName = sizeof(void*) == 8 ? "TWAINDSM.DLL" : "TWAIN_32.DLL";
 
 long CommitKib() {
   PROCESS_MEMORY_COUNTERS memory{};
@@ -83,19 +82,6 @@ void OpenAndCloseSource() {
   if (cap.hContainer != nullptr) GlobalFree(cap.hContainer);
   EXPECT_EQ(link.CloseSource(), TWRC_SUCCESS);
   EXPECT_EQ(link.CloseManager(), TWRC_SUCCESS);
-}
-
-// Puts the built source and its imaging library where the DSM looks.
-void InstallSource() {
-  char windows[MAX_PATH];
-  ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
-  const std::string folder = std::string(windows) + "\\" + kTwainFolder;
-  CreateDirectoryA(folder.c_str(), nullptr);
-  CreateDirectoryA((folder + "\\snapsrc").c_str(), nullptr);
-  for (const char* file : {"SNAPSRC.DS", "KX3300_IP.DLL"}) {
-    const std::string to = folder + "\\snapsrc\\" + file;
-    ASSERT_TRUE(CopyFileA(BuiltFile(file).c_str(), to.c_str(), FALSE)) << to << ": error " << GetLastError();
-  }
 }
 
 struct Round {
