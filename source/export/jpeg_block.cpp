@@ -48,27 +48,66 @@ void ForwardDctPlain(int16_t* block) {
 
 namespace {
 
-// Inline, as the plain x86-64 instruction set has no population count and the
+// Inline, as the plain x86 instruction set has no population count and the
 // library call costs more than this.
-inline unsigned CountBits(uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555ull);
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
+inline unsigned CountBits32(uint32_t x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return (x * 0x01010101u) >> 24;
 }
 
-// The index of the lowest set bit of a mask that is not zero. On a 32-bit
-// processor the compiler's 64-bit form is a call into its support library
-// for every coefficient coded; two 32-bit scans are a few instructions.
-inline unsigned LowestBit(uint64_t mask) {
+// A set of a block's 64 coefficient positions, taken out lowest first. On a
+// 32-bit processor it is two words of its own: kept as one 64-bit value, the
+// compiler holds it in a vector register and moves its halves through the
+// stack at every step, and every 64-bit shift, count or scan is several
+// instructions or a call into its support library.
 #if defined(__i386__)
-  const uint32_t low = static_cast<uint32_t>(mask);
-  return low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
-                  : 32 + static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(mask >> 32)));
+class PositionSet {
+ public:
+  explicit PositionSet(uint64_t bits = 0)
+      : low_(static_cast<uint32_t>(bits)), high_(static_cast<uint32_t>(bits >> 32)) {}
+  uint64_t Bits() const { return low_ | uint64_t{high_} << 32; }
+  bool Any() const { return (low_ | high_) != 0; }
+  unsigned Count() const { return CountBits32(low_) + CountBits32(high_); }
+  void Add(unsigned k) { (k < 32 ? low_ : high_) |= 1u << (k & 31); }
+  unsigned TakeLowest() {  // only when Any()
+    if (low_ != 0) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(low_));
+      low_ &= low_ - 1;
+      return k;
+    }
+    const unsigned k = 32 + static_cast<unsigned>(__builtin_ctz(high_));
+    high_ &= high_ - 1;
+    return k;
+  }
+
+ private:
+  uint32_t low_, high_;
+};
 #else
-  return static_cast<unsigned>(__builtin_ctzll(mask));
+class PositionSet {
+ public:
+  explicit PositionSet(uint64_t bits = 0) : bits_(bits) {}
+  uint64_t Bits() const { return bits_; }
+  bool Any() const { return bits_ != 0; }
+  unsigned Count() const {
+    uint64_t x = bits_ - ((bits_ >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
+  }
+  void Add(unsigned k) { bits_ |= uint64_t{1} << k; }
+  unsigned TakeLowest() {  // only when Any()
+    const unsigned k = static_cast<unsigned>(__builtin_ctzll(bits_));
+    bits_ &= bits_ - 1;
+    return k;
+  }
+
+ private:
+  uint64_t bits_;
+};
 #endif
-}
 
 // Bits a magnitude below 2048 needs: its size category.
 inline unsigned SizeOf(unsigned magnitude) { return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude); }
@@ -106,18 +145,19 @@ void JpegBlockCoder::CodePair(const int16_t* a, int component_a, const int16_t* 
 void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
   // Into zigzag order. Most blocks of a photo keep few coefficients: then
   // only those move, and only the positions in the mask are ever read.
-  alignas(16) int16_t coefficients[64];
+  int16_t coefficients[64];
   const uint64_t natural = JpegNonZeroMask(quantised);
   uint64_t zigzag;
-  if (CountBits(natural) <= 24) {
-    zigzag = 1;
+  if (PositionSet(natural).Count() <= 24) {
+    PositionSet positions(1);
     coefficients[0] = quantised[0];
-    for (uint64_t left = natural & ~uint64_t{1}; left != 0; left &= left - 1) {
-      const unsigned n = LowestBit(left);
+    for (PositionSet left(natural & ~uint64_t{1}); left.Any();) {
+      const unsigned n = left.TakeLowest();
       const unsigned k = kJpegZigzag[n];
       coefficients[k] = quantised[n];
-      zigzag |= uint64_t{1} << k;
+      positions.Add(k);
     }
+    zigzag = positions.Bits();
   } else {
     for (int k = 0; k < 64; ++k) coefficients[k] = quantised[kJpegZigzagToNatural[k]];
     zigzag = JpegNonZeroMask(coefficients);
@@ -162,7 +202,7 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   const int16_t diff = static_cast<int16_t>(coefficients[0] - dc_pred_[component]);
   dc_pred_[component] = coefficients[0];
   const unsigned dc_size = SizeOf(static_cast<unsigned>(diff < 0 ? -diff : diff));
-  w.Put((uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size), dc_codes.length[dc_size] + dc_size);
+  w.PutWord((uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size), dc_codes.length[dc_size] + dc_size);
 
   // The coefficients that are not zero, in zigzag order; the gaps between
   // them are the zero runs. Their code words (at most 26 bits each) go out
@@ -170,7 +210,7 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   nonzero &= ~uint64_t{1};
   unsigned last = 0;
   auto zero_runs = [&](unsigned k) {
-    for (; k - last - 1 >= 16; last += 16) w.Put(ac_codes[0xF0] >> 8, ac_codes[0xF0] & 0xFF);
+    for (; k - last - 1 >= 16; last += 16) w.PutWord(ac_codes[0xF0] >> 8, ac_codes[0xF0] & 0xFF);
   };
   auto word = [&](unsigned k, unsigned size, uint32_t extra, unsigned& length) {
     const uint32_t packed = ac_codes[((k - last - 1) << 4) | size];
@@ -180,49 +220,39 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
   };
   const uint32_t end_of_block = ac_codes[0x00] >> 8;
   const unsigned end_of_block_length = ac_codes[0x00] & 0xFF;
-  // Two code words (at most 26 bits each, 30 with the end of block) go out
-  // in one Put when the writer takes them at once: always with a 64-bit
-  // accumulator, and when they are short enough with a 32-bit one.
-  constexpr bool kPairsFit = JpegBitWriter::kMaxBits >= 2 * 26;
   auto code_all = [&](auto size_and_extra) {
-    while (nonzero != 0) {
-      const unsigned k1 = LowestBit(nonzero);
-      nonzero &= nonzero - 1;
+    PositionSet positions(nonzero);
+    while (positions.Any()) {
+      const unsigned k1 = positions.TakeLowest();
       zero_runs(k1);
       unsigned size, length1, length2;
       uint32_t extra;
       size_and_extra(k1, size, extra);
-      const JpegBits word1 = word(k1, size, extra, length1);
-      if (nonzero == 0) {
+      const uint32_t word1 = word(k1, size, extra, length1);
+      if (!positions.Any()) {
         if (k1 == 63) {
-          w.PutLong(word1, length1);
+          w.PutWord(word1, length1);
         } else {
-          w.PutLong((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
+          w.PutWord((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
         }
         return;
       }
-      const unsigned k2 = LowestBit(nonzero);
-      nonzero &= nonzero - 1;
+      const unsigned k2 = positions.TakeLowest();
       size_and_extra(k2, size, extra);
       if (k2 - last - 1 >= 16) {
-        w.PutLong(word1, length1);
+        w.PutWord(word1, length1);
         zero_runs(k2);
         const uint32_t word2 = word(k2, size, extra, length2);
-        w.PutLong(word2, length2);
+        w.PutWord(word2, length2);
       } else {
         const uint32_t word2 = word(k2, size, extra, length2);
-        if (kPairsFit || length1 + length2 <= JpegBitWriter::kMaxBits) {
-          w.Put((word1 << length2) | word2, length1 + length2);
-        } else {
-          w.PutLong(word1, length1);
-          w.PutLong(word2, length2);
-        }
+        w.PutPair(word1, length1, word2, length2);
       }
     }
-    if (last != 63) w.Put(end_of_block, end_of_block_length);
+    if (last != 63) w.PutWord(end_of_block, end_of_block_length);
   };
-  if (CountBits(nonzero) > 24) {
-    alignas(16) uint16_t sizes[64], extras[64];
+  if (PositionSet(nonzero).Count() > 24) {
+    uint16_t sizes[64], extras[64];
     if (JpegPrepareDense(coefficients, sizes, extras)) {
       code_all([&](unsigned k, unsigned& size, uint32_t& extra) {
         size = sizes[k];
@@ -249,9 +279,4 @@ uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes) {
   return out;
 }
 
-uint8_t* JpegBlockCoder::Finish() {
-  JpegBitWriter& w = writer_;
-  if (w.count > 0) w.out = WriteStuffedBytes(w.out, static_cast<uint64_t>(w.accumulator) << (64 - w.count), 1);
-  w.count = 0;
-  return w.out;
-}
+uint8_t* JpegBlockCoder::Finish() { return writer_.Finish(); }

@@ -4,13 +4,28 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// 32-bit Windows promises a function only a 4-byte aligned stack, and the
+// compiler gives every function that keeps vector values on the stack a frame
+// pointer to align it: in the coder's loop, one register of seven. So the
+// coder's file is built for an aligned stack, and what can be called from
+// outside it aligns the stack on the way in.
+#if defined(_WIN32) && defined(__i386__)
+#define JPEG_ALIGNS_STACK __attribute__((force_align_arg_pointer))
+#else
+#define JPEG_ALIGNS_STACK
+#endif
+
 struct JpegQuantTables {
   uint8_t dqt[2][64];          // luminance, chrominance, zigzag order, as written in the DQT segment
   uint16_t reciprocal[2][64];  // 32767 / Q, natural order
 };
 
 // Annex K tables K.1 and K.2 scaled by `scale` / 1024, rounded, kept to 1..255.
-void BuildJpegQuantTables(unsigned scale, JpegQuantTables* tables);
+JPEG_ALIGNS_STACK void BuildJpegQuantTables(unsigned scale, JpegQuantTables* tables);
 
 // Six blocks of samples 0..255: the luminance blocks of an MCU, then Cb, Cr.
 using JpegBlocks = int16_t[6][64];
@@ -19,7 +34,7 @@ using JpegBlocks = int16_t[6][64];
 // DC = 8v) in integer steps, in place, natural order. ForwardDctPlain is the
 // one-value-at-a-time form, which the vector form must match exactly.
 void ForwardDct(int16_t* block);
-void ForwardDctPlain(int16_t* block);
+JPEG_ALIGNS_STACK void ForwardDctPlain(int16_t* block);
 
 // What the block coder runs on this processor, for the benches: the
 // transform ("avx2 pairs", "sse2" or "plain") and the bit writer's width.
@@ -27,7 +42,7 @@ const char* JpegBlockKernels();
 
 // Writes the top `bytes` bytes of `value` with a 0x00 after every 0xFF, and
 // returns the new end.
-uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes);
+JPEG_ALIGNS_STACK uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes);
 
 // The bit writer: pending bits are the low `count` bits of the accumulator,
 // fewer than eight between calls. Every Put is followed by the whole bytes it
@@ -37,10 +52,11 @@ uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsigned bytes);
 // may reach seven bytes past the data, which the output bound allows for and
 // later bytes overwrite.
 //
-// The accumulator is a register of the processor: 64 bits, or 32 on a 32-bit
-// one, where 64-bit shifts and byte swaps take two registers and several
-// instructions each and the coder's loop runs out of registers. Both widths
-// write the same bytes; callers keep a word within kMaxBits.
+// The coder hands it single code words (at most 30 bits: 26 and an end of
+// block) and pairs of AC code words (at most 26 bits each). A 64-bit
+// accumulator takes a pair in one Put. A 32-bit one, for 32-bit processors
+// without SSE2, takes at most 24 bits at a time and splits what is longer.
+// All writers write the same bytes.
 template <typename Bits>
 struct JpegBitWriterOf {
   static constexpr unsigned kWidth = 8 * sizeof(Bits);
@@ -83,14 +99,94 @@ struct JpegBitWriterOf {
       Put(static_cast<Bits>(word), length);
     }
   }
+
+  void PutWord(uint32_t word, unsigned length) { PutLong(word, length); }
+
+  void PutPair(uint32_t first, unsigned first_length, uint32_t second, unsigned second_length) {
+    if (kWidth == 64 || first_length + second_length <= kMaxBits) {
+      Put((static_cast<Bits>(first) << second_length) | second, first_length + second_length);
+    } else {
+      PutLong(first, first_length);
+      PutLong(second, second_length);
+    }
+  }
+
+  // Writes the pending bits, padded with 0-bits, and returns the end of the data.
+  uint8_t* Finish() {
+    if (count > 0) out = WriteStuffedBytes(out, static_cast<uint64_t>(accumulator) << (64 - count), 1);
+    count = 0;
+    return out;
+  }
 };
 
-#if defined(__i386__)
-using JpegBits = uint32_t;
-#else
-using JpegBits = uint64_t;
+#if defined(__SSE2__)
+// The bit writer of a 32-bit x86 processor: a 64-bit accumulator in the low
+// half of an SSE2 register, where a 64-bit shift is one instruction. In
+// general registers a 64-bit accumulator takes two registers and several
+// instructions per shift and byte swap, and a 32-bit one splits long code
+// words and pairs; both leave the coder's loop short of its eight registers.
+struct JpegBitWriterSse2 {
+  static constexpr unsigned kWidth = 64;
+  __m128i accumulator = _mm_setzero_si128();  // the high half stays zero
+  unsigned count = 0;
+  uint8_t* out = nullptr;
+
+  void PutWord(uint32_t word, unsigned length) {
+    Add(word, length);
+    Store();
+  }
+
+  void PutPair(uint32_t first, unsigned first_length, uint32_t second, unsigned second_length) {
+    Add(first, first_length);
+    Add(second, second_length);
+    Store();
+  }
+
+  uint8_t* Finish() {
+    if (count > 0) out = WriteStuffedBytes(out, Pending(), 1);
+    count = 0;
+    return out;
+  }
+
+ private:
+  void Add(uint32_t word, unsigned length) {
+    accumulator = _mm_or_si128(_mm_sll_epi64(accumulator, _mm_cvtsi32_si128(static_cast<int>(length))),
+                               _mm_cvtsi32_si128(static_cast<int>(word)));
+    count += length;
+  }
+
+  // The pending bits, first bit highest.
+  __m128i PendingVector() const { return _mm_sll_epi64(accumulator, _mm_cvtsi32_si128(static_cast<int>(64 - count))); }
+  uint64_t Pending() const {
+    uint64_t value;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&value), PendingVector());
+    return value;
+  }
+
+  void Store() {
+    const __m128i value = PendingVector();
+    const unsigned bytes = count >> 3;
+    // As above, bytes below the whole ones never look like 0xFF.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(value, _mm_set1_epi8(-1))) == 0) [[likely]] {
+      // Big-endian: the four 16-bit words reversed, then the bytes of each.
+      const __m128i words = _mm_shufflelo_epi16(value, 0x1B);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_srli_epi16(words, 8), _mm_slli_epi16(words, 8)));
+      out += bytes;
+    } else {
+      out = WriteStuffedBytes(out, Pending(), bytes);
+    }
+    count &= 7;
+  }
+};
 #endif
-using JpegBitWriter = JpegBitWriterOf<JpegBits>;
+
+#if defined(__i386__) && defined(__SSE2__)
+using JpegBitWriter = JpegBitWriterSse2;
+#elif UINTPTR_MAX == 0xFFFFFFFFu
+using JpegBitWriter = JpegBitWriterOf<uint32_t>;
+#else
+using JpegBitWriter = JpegBitWriterOf<uint64_t>;
+#endif
 
 // The level shift, forward DCT and quantisation of blocks a and b, each by
 // its reciprocals, natural order.
@@ -101,20 +197,20 @@ using JpegQuantisePair = void (*)(const int16_t* a, const int16_t* b, const uint
 // past what Finish returns.
 class JpegBlockCoder {
  public:
-  JpegBlockCoder(uint8_t* out, const JpegQuantTables& tables);
+  JPEG_ALIGNS_STACK JpegBlockCoder(uint8_t* out, const JpegQuantTables& tables);
 
   // Codes one block of samples 0..255: component 0 is luminance, 1 Cb, 2 Cr.
-  void Code(const int16_t* samples, int component);
+  JPEG_ALIGNS_STACK void Code(const int16_t* samples, int component);
 
   // Codes block a, then block b: the same stream as two calls of Code, with
   // both transforms at once where the processor has AVX2.
-  void CodePair(const int16_t* a, int component_a, const int16_t* b, int component_b);
+  JPEG_ALIGNS_STACK void CodePair(const int16_t* a, int component_a, const int16_t* b, int component_b);
 
   // Codes 64 quantised coefficients in zigzag order.
-  void CodeCoefficients(const int16_t* coefficients, int component);
+  JPEG_ALIGNS_STACK void CodeCoefficients(const int16_t* coefficients, int component);
 
   // Writes the pending bits, padded with 0-bits, and returns the end of the data.
-  uint8_t* Finish();
+  JPEG_ALIGNS_STACK uint8_t* Finish();
 
  private:
   // The reciprocals of the quantisation table of a component.

@@ -204,9 +204,13 @@ void JpegQuantiseBlock(const int16_t* samples, const uint16_t* reciprocal, int16
 JpegQuantisePair JpegQuantisePairKernel() { return HasAvx2() ? QuantisePairAvx2 : nullptr; }
 
 const char* JpegBlockKernels() {
+#if defined(__i386__)
+  return HasAvx2() ? "avx2 pairs, 64-bit writer in sse2" : "sse2, 64-bit writer in sse2";
+#else
   constexpr bool kWide = JpegBitWriter::kWidth == 64;
   if (HasAvx2()) return kWide ? "avx2 pairs, 64-bit writer" : "avx2 pairs, 32-bit writer";
   return kWide ? "sse2, 64-bit writer" : "sse2, 32-bit writer";
+#endif
 }
 
 #endif

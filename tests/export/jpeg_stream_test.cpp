@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "export/jpeg_block.h"
@@ -331,31 +332,44 @@ TEST(JpegStream, VectorDctMatchesThePlainOne) {
 
 namespace {
 
-// Both widths of the bit writer against one bit at a time, on code words of
-// every length either takes, many of them ones so that 0xFF bytes (and their
-// stuffed zeros) fall at every position of a store.
-template <typename Bits>
-Bytes WriteWithAccumulator(const std::vector<std::pair<uint32_t, unsigned>>& words) {
+// Every bit writer against one bit at a time, on code words of every length
+// the coder hands over, single and in pairs, many of them ones so that 0xFF
+// bytes (and their stuffed zeros) fall at every position of a store.
+struct CodeWord {
+  uint32_t word;
+  unsigned length;
+};
+
+template <typename Writer>
+Bytes WriteWith(const std::vector<CodeWord>& words) {
   Bytes out(2 * 4 * words.size() + 16, 0xAA);
-  JpegBitWriterOf<Bits> w;
+  Writer w;
   w.out = out.data();
-  for (const auto& [word, length] : words) w.PutLong(word, length);
-  if (w.count > 0) w.out = WriteStuffedBytes(w.out, static_cast<uint64_t>(w.accumulator) << (64 - w.count), 1);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    // A pair where both are AC code words (at most 26 bits), as the coder pairs them.
+    if (i + 1 < words.size() && words[i].length <= 26 && words[i + 1].length <= 26 && i % 3 != 0) {
+      w.PutPair(words[i].word, words[i].length, words[i + 1].word, words[i + 1].length);
+      ++i;
+    } else {
+      w.PutWord(words[i].word, words[i].length);
+    }
+  }
+  w.out = w.Finish();
   out.resize(static_cast<std::size_t>(w.out - out.data()));
   return out;
 }
 
-TEST(JpegStream, BitWritersOfBothWidthsWriteTheSameBytes) {
+TEST(JpegStream, EveryBitWriterWritesTheSameBytes) {
   uint32_t state = 7;
   auto next = [&] {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
-  std::vector<std::pair<uint32_t, unsigned>> words;
+  std::vector<CodeWord> words;
   for (int n = 0; n < 20000; ++n) {
     const unsigned length = 1 + next() % 30;  // up to a code word of 26 bits with an end of block
     const uint32_t mask = (1u << length) - 1;
-    words.emplace_back((next() % 3 == 0 ? next() : ~0u) & mask, length);
+    words.push_back({(next() % 3 == 0 ? next() : ~0u) & mask, length});
   }
   Bytes expected;
   unsigned byte = 0, filled = 0;
@@ -372,8 +386,80 @@ TEST(JpegStream, BitWritersOfBothWidthsWriteTheSameBytes) {
   }
   while (filled != 0) put_bit(0);
 
-  EXPECT_EQ(WriteWithAccumulator<uint32_t>(words), expected);
-  EXPECT_EQ(WriteWithAccumulator<uint64_t>(words), expected);
+  EXPECT_EQ(WriteWith<JpegBitWriterOf<uint32_t>>(words), expected);
+  EXPECT_EQ(WriteWith<JpegBitWriterOf<uint64_t>>(words), expected);
+#if defined(__SSE2__)
+  EXPECT_EQ(WriteWith<JpegBitWriterSse2>(words), expected);
+#endif
 }
 
 }  // namespace
+
+#if defined(_WIN32) && defined(__i386__)
+namespace {
+
+// Runs `run(argument)` with the stack pointer `skew` bytes off a 16-byte
+// boundary at the call, as a caller built to the 32-bit Windows convention may
+// leave it: a host's thread, a window procedure.
+__attribute__((noinline)) void CallWithStackSkew(void (*run)(void*), void* argument, unsigned skew) {
+  asm volatile(
+      "mov %%esp, %%esi\n\t"
+      "and $-16, %%esp\n\t"
+      "sub %%ecx, %%esp\n\t"
+      "sub $12, %%esp\n\t"
+      "push %%edi\n\t"
+      "call *%%ebx\n\t"
+      "mov %%esi, %%esp\n\t"
+      : "+c"(skew)
+      : "b"(run), "D"(argument)
+      : "eax", "edx", "esi", "memory", "cc");
+}
+
+// Blocks of noise coded through every entry of the block coder. The coder and
+// the blocks are set up by the caller: this function keeps nothing of its own
+// on the stack, so it needs no aligned frame and passes the skew on.
+struct CoderEntries {
+  JpegQuantTables tables;
+  int16_t blocks[4][64];
+  int16_t dct[64];
+  JpegBlockCoder* coder;
+  uint8_t* end;
+};
+
+void CallEveryEntry(void* argument) {
+  auto& job = *static_cast<CoderEntries*>(argument);
+  BuildJpegQuantTables(256, &job.tables);
+  ForwardDctPlain(job.dct);
+  job.coder->CodePair(job.blocks[0], 0, job.blocks[1], 0);
+  job.coder->Code(job.blocks[2], 1);
+  job.coder->CodeCoefficients(job.dct, 2);
+  job.end = job.coder->Finish();
+}
+
+Bytes CodeNoiseWithStackSkew(unsigned skew) {
+  auto job = std::make_unique<CoderEntries>();
+  uint32_t state = 11;
+  for (auto& block : job->blocks) {
+    for (int16_t& sample : block) sample = static_cast<int16_t>((state = state * 1664525u + 1013904223u) >> 24);
+  }
+  std::copy(job->blocks[3], job->blocks[3] + 64, job->dct);
+  Bytes out(4096, 0);
+  BuildJpegQuantTables(256, &job->tables);  // the coder keeps a reference; filled again, alike, inside
+  auto coder = std::make_unique<JpegBlockCoder>(out.data(), job->tables);
+  job->coder = coder.get();
+  CallWithStackSkew(CallEveryEntry, job.get(), skew);
+  out.resize(static_cast<std::size_t>(job->end - out.data()));
+  return out;
+}
+
+// The block coder is built for an aligned stack on 32-bit Windows and aligns
+// it on the way in; an entry left out faults on its first aligned vector
+// store.
+TEST(JpegStream, CodesTheSameWhateverTheCallersStackAlignment) {
+  const Bytes aligned = CodeNoiseWithStackSkew(0);
+  ASSERT_GT(aligned.size(), 100u);
+  for (unsigned skew : {4u, 8u, 12u}) EXPECT_EQ(CodeNoiseWithStackSkew(skew), aligned) << "stack " << skew << " bytes off";
+}
+
+}  // namespace
+#endif
