@@ -132,10 +132,10 @@ void JpegBlockCoder::Code(const int16_t* samples, int component) {
 
 void JpegBlockCoder::CodePair(const int16_t* a, int component_a, const int16_t* b, int component_b) {
   if (quantise_pair_ != nullptr) {
-    alignas(16) int16_t quantised_a[64], quantised_b[64];
-    quantise_pair_(a, b, Reciprocal(component_a), Reciprocal(component_b), quantised_a, quantised_b);
-    CodeQuantised(quantised_a, component_a);
-    CodeQuantised(quantised_b, component_b);
+    JpegZigzagBlock zigzag_a, zigzag_b;
+    quantise_pair_(a, b, Reciprocal(component_a), Reciprocal(component_b), &zigzag_a, &zigzag_b);
+    CodeZigzag(zigzag_a.coefficients, zigzag_a.nonzero, zigzag_a.count > 24, component_a);
+    CodeZigzag(zigzag_b.coefficients, zigzag_b.nonzero, zigzag_b.count > 24, component_b);
     return;
   }
   Code(a, component_a);
@@ -147,8 +147,9 @@ void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
   // only those move, and only the positions in the mask are ever read.
   int16_t coefficients[64];
   const uint64_t natural = JpegNonZeroMask(quantised);
+  const bool dense = PositionSet(natural).Count() > 24;
   uint64_t zigzag;
-  if (PositionSet(natural).Count() <= 24) {
+  if (!dense) {
     PositionSet positions(1);
     coefficients[0] = quantised[0];
     for (PositionSet left(natural & ~uint64_t{1}); left.Any();) {
@@ -162,13 +163,13 @@ void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
     for (int k = 0; k < 64; ++k) coefficients[k] = quantised[kJpegZigzagToNatural[k]];
     zigzag = JpegNonZeroMask(coefficients);
   }
-  // A block taken the sparse way never counts as busy in CodeZigzag, so the
-  // positions left unwritten are never read.
-  CodeZigzag(coefficients, zigzag, component);
+  // Only the positions in the mask of a block taken the sparse way are read.
+  CodeZigzag(coefficients, zigzag, dense, component);
 }
 
 void JpegBlockCoder::CodeCoefficients(const int16_t* coefficients, int component) {
-  CodeZigzag(coefficients, JpegNonZeroMask(coefficients), component);
+  const uint64_t nonzero = JpegNonZeroMask(coefficients);
+  CodeZigzag(coefficients, nonzero, PositionSet(nonzero).Count() > 24, component);
 }
 
 namespace {
@@ -191,7 +192,7 @@ constexpr std::array<uint32_t, 256> kPackedAcChrominance = PackAcCodes(kJpegAcCh
 
 }  // namespace
 
-void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, int component) {
+void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, bool dense, int component) {
   const bool luminance = component == 0;
   const auto& dc_codes = luminance ? kJpegDcLuminanceCodes : kJpegDcChrominanceCodes;
   const uint32_t* ac_codes = luminance ? kPackedAcLuminance.data() : kPackedAcChrominance.data();
@@ -251,7 +252,7 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, i
     }
     if (last != 63) w.PutWord(end_of_block, end_of_block_length);
   };
-  if (PositionSet(nonzero).Count() > 24) {
+  if (dense) {
     uint16_t sizes[64], extras[64];
     if (JpegPrepareDense(coefficients, sizes, extras)) {
       code_all([&](unsigned k, unsigned& size, uint32_t& extra) {

@@ -188,10 +188,19 @@ using JpegBitWriter = JpegBitWriterOf<uint32_t>;
 using JpegBitWriter = JpegBitWriterOf<uint64_t>;
 #endif
 
+// A block in zigzag order, with bit k of `nonzero` set where coefficient k
+// is not zero and `count` of them.
+struct JpegZigzagBlock {
+  alignas(16) int16_t coefficients[64];
+  uint64_t nonzero;
+  unsigned count;
+};
+
 // The level shift, forward DCT and quantisation of blocks a and b, each by
-// its reciprocals, natural order.
+// its reciprocals, into zigzag order.
 using JpegQuantisePair = void (*)(const int16_t* a, const int16_t* b, const uint16_t* reciprocal_a,
-                                  const uint16_t* reciprocal_b, int16_t* quantised_a, int16_t* quantised_b);
+                                  const uint16_t* reciprocal_b, JpegZigzagBlock* zigzag_a,
+                                  JpegZigzagBlock* zigzag_b);
 
 // The entropy coder of one image. Writes from `out` on; nothing is written
 // past what Finish returns.
@@ -220,8 +229,10 @@ class JpegBlockCoder {
   void CodeQuantised(const int16_t* quantised, int component);
 
   // Codes the coefficients whose bits are set in `nonzero` (bit k for zigzag
-  // position k); the others are zero and are not read, except the DC.
-  void CodeZigzag(const int16_t* coefficients, uint64_t nonzero, int component);
+  // position k); the others are zero and are not read, except the DC. A
+  // `dense` block (more than 24 set) is coded from all 64 at once, so all 64
+  // must be there.
+  void CodeZigzag(const int16_t* coefficients, uint64_t nonzero, bool dense, int component);
 
   JpegBitWriter writer_;
   const JpegQuantTables& tables_;

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include "export/jpeg_block.h"
+#include "export/jpeg_tables.h"
 
 namespace {
 
@@ -147,9 +148,43 @@ SNAPSRC_AVX2 inline __m256i Halves(const void* low, const void* high) {
                                  _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
 }
 
-// Level shift, DCT and quantisation of blocks a and b, as Code does them.
-SNAPSRC_AVX2 void QuantisePairAvx2(const int16_t* a, const int16_t* b, const uint16_t* reciprocal_a,
-                                   const uint16_t* reciprocal_b, int16_t* quantised_a, int16_t* quantised_b) {
+// The zigzag order as byte shuffles: output vector j (zigzag positions 8j to
+// 8j + 7) gathers from each row r of the block that holds one of them, with
+// kZigzagShuffle[j][r] picking that row's coefficients into their places (and
+// zeros elsewhere). Built from the order itself.
+struct ZigzagShuffles {
+  alignas(32) uint8_t bytes[8][8][32] = {};
+  bool used[8][8] = {};
+};
+
+constexpr ZigzagShuffles MakeZigzagShuffles() {
+  ZigzagShuffles shuffles;
+  for (int j = 0; j < 8; ++j) {
+    for (int r = 0; r < 8; ++r) {
+      for (int i = 0; i < 32; ++i) shuffles.bytes[j][r][i] = 0x80;
+    }
+    for (int p = 0; p < 8; ++p) {
+      const int n = kJpegZigzagToNatural[8 * j + p];
+      const int r = n / 8, c = n % 8;
+      shuffles.used[j][r] = true;
+      for (int lane = 0; lane < 32; lane += 16) {  // the same within both halves
+        shuffles.bytes[j][r][lane + 2 * p] = static_cast<uint8_t>(2 * c);
+        shuffles.bytes[j][r][lane + 2 * p + 1] = static_cast<uint8_t>(2 * c + 1);
+      }
+    }
+  }
+  return shuffles;
+}
+
+constexpr ZigzagShuffles kZigzagShuffle = MakeZigzagShuffles();
+
+// Level shift, DCT and quantisation of blocks a and b, as Code does them, and
+// the zigzag order with the masks of what is not zero.
+// Every processor with AVX2 counts bits in one instruction.
+__attribute__((target("avx2,popcnt"))) void QuantisePairAvx2(const int16_t* a, const int16_t* b,
+                                                              const uint16_t* reciprocal_a,
+                                                              const uint16_t* reciprocal_b, JpegZigzagBlock* zigzag_a,
+                                                              JpegZigzagBlock* zigzag_b) {
   __m256i v[8];
   const __m256i level = _mm256_set1_epi16(128);
   for (int i = 0; i < 8; ++i) v[i] = _mm256_sub_epi16(Halves(a + 8 * i, b + 8 * i), level);
@@ -163,10 +198,36 @@ SNAPSRC_AVX2 void QuantisePairAvx2(const int16_t* a, const int16_t* b, const uin
     const __m256i lo = _mm256_mullo_epi16(v[i], r), hi = _mm256_mulhi_epi16(v[i], r);
     const __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, hi), round), 15);
     const __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_unpackhi_epi16(lo, hi), round), 15);
-    const __m256i q = _mm256_packs_epi32(p0, p1);
-    _mm_store_si128(reinterpret_cast<__m128i*>(quantised_a + 8 * i), _mm256_castsi256_si128(q));
-    _mm_store_si128(reinterpret_cast<__m128i*>(quantised_b + 8 * i), _mm256_extracti128_si256(q, 1));
+    v[i] = _mm256_packs_epi32(p0, p1);
   }
+  uint32_t zero_a[2] = {0, 0}, zero_b[2] = {0, 0};
+  const __m256i none = _mm256_setzero_si256();
+  __m256i previous = none;
+#pragma GCC unroll 8
+  for (int j = 0; j < 8; ++j) {
+    __m256i z = none;
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      if (kZigzagShuffle.used[j][r]) {
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(kZigzagShuffle.bytes[j][r]));
+        z = _mm256_or_si256(z, _mm256_shuffle_epi8(v[r], pick));
+      }
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(zigzag_a->coefficients + 8 * j), _mm256_castsi256_si128(z));
+    _mm_store_si128(reinterpret_cast<__m128i*>(zigzag_b->coefficients + 8 * j), _mm256_extracti128_si256(z, 1));
+    if (j % 2 == 1) {
+      // Bytes 0-15: block a's positions 8j - 8 to 8j + 7; bytes 16-31: block b's.
+      const auto zero = static_cast<uint32_t>(_mm256_movemask_epi8(
+          _mm256_packs_epi16(_mm256_cmpeq_epi16(previous, none), _mm256_cmpeq_epi16(z, none))));
+      zero_a[j / 4] |= (zero & 0xFFFF) << (16 * ((j / 2) % 2));
+      zero_b[j / 4] |= (zero >> 16) << (16 * ((j / 2) % 2));
+    }
+    previous = z;
+  }
+  zigzag_a->nonzero = ~(zero_a[0] | uint64_t{zero_a[1]} << 32);
+  zigzag_b->nonzero = ~(zero_b[0] | uint64_t{zero_b[1]} << 32);
+  zigzag_a->count = 64 - static_cast<unsigned>(__builtin_popcount(zero_a[0]) + __builtin_popcount(zero_a[1]));
+  zigzag_b->count = 64 - static_cast<unsigned>(__builtin_popcount(zero_b[0]) + __builtin_popcount(zero_b[1]));
 }
 
 bool HasAvx2() {
