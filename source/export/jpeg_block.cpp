@@ -203,11 +203,11 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, b
   const int16_t diff = static_cast<int16_t>(coefficients[0] - dc_pred_[component]);
   dc_pred_[component] = coefficients[0];
   const unsigned dc_size = SizeOf(static_cast<unsigned>(diff < 0 ? -diff : diff));
-  w.PutWord((uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size), dc_codes.length[dc_size] + dc_size);
 
-  // The coefficients that are not zero, in zigzag order; the gaps between
-  // them are the zero runs. Their code words (at most 26 bits each) go out
-  // two at a time, and the last one with the end of block.
+  // The DC code word, then those of the coefficients that are not zero, in
+  // zigzag order (the gaps between them are the zero runs), the last one with
+  // the end of block: all go out two at a time, at most 56 bits a pair, so a
+  // block of n coefficients costs about n / 2 writes.
   nonzero &= ~uint64_t{1};
   unsigned last = 0;
   auto zero_runs = [&](unsigned k) {
@@ -221,36 +221,45 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, b
   };
   const uint32_t end_of_block = ac_codes[0x00] >> 8;
   const unsigned end_of_block_length = ac_codes[0x00] & 0xFF;
+  auto with_end_of_block = [&](uint32_t& word, unsigned& length) {
+    if (last == 63) return;
+    word = (word << end_of_block_length) | end_of_block;
+    length += end_of_block_length;
+  };
   auto code_all = [&](auto size_and_extra) {
     PositionSet positions(nonzero);
-    while (positions.Any()) {
-      const unsigned k1 = positions.TakeLowest();
-      zero_runs(k1);
-      unsigned size, length1, length2;
-      uint32_t extra;
-      size_and_extra(k1, size, extra);
-      const uint32_t word1 = word(k1, size, extra, length1);
+    // One word is always held back to be paired with the next: at most 22
+    // bits of DC, 26 of AC or 11 of a zero run, held with up to 30 more.
+    uint32_t held = (uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size);
+    unsigned held_length = dc_codes.length[dc_size] + dc_size;
+    unsigned size, length;
+    uint32_t extra;
+    for (;;) {
       if (!positions.Any()) {
-        if (k1 == 63) {
-          w.PutWord(word1, length1);
-        } else {
-          w.PutWord((word1 << end_of_block_length) | end_of_block, length1 + end_of_block_length);
-        }
+        with_end_of_block(held, held_length);
+        w.PutWord(held, held_length);
         return;
       }
-      const unsigned k2 = positions.TakeLowest();
-      size_and_extra(k2, size, extra);
-      if (k2 - last - 1 >= 16) {
-        w.PutWord(word1, length1);
-        zero_runs(k2);
-        const uint32_t word2 = word(k2, size, extra, length2);
-        w.PutWord(word2, length2);
-      } else {
-        const uint32_t word2 = word(k2, size, extra, length2);
-        w.PutPair(word1, length1, word2, length2);
+      unsigned k = positions.TakeLowest();
+      size_and_extra(k, size, extra);
+      if (k - last - 1 >= 16) {  // rare: the zero runs go out one at a time
+        w.PutWord(held, held_length);
+        zero_runs(k);
+        held = word(k, size, extra, held_length);
+        continue;
       }
+      uint32_t next = word(k, size, extra, length);
+      if (!positions.Any()) {
+        with_end_of_block(next, length);
+        w.PutPair(held, held_length, next, length);
+        return;
+      }
+      w.PutPair(held, held_length, next, length);
+      k = positions.TakeLowest();
+      size_and_extra(k, size, extra);
+      zero_runs(k);
+      held = word(k, size, extra, held_length);
     }
-    if (last != 63) w.PutWord(end_of_block, end_of_block_length);
   };
   if (dense) {
     uint16_t sizes[64], extras[64];

@@ -52,9 +52,9 @@ JPEG_ALIGNS_STACK uint8_t* WriteStuffedBytes(uint8_t* out, uint64_t value, unsig
 // may reach seven bytes past the data, which the output bound allows for and
 // later bytes overwrite.
 //
-// The coder hands it single code words (at most 30 bits: 26 and an end of
-// block) and pairs of AC code words (at most 26 bits each). A 64-bit
-// accumulator takes a pair in one Put. A 32-bit one, for 32-bit processors
+// The coder hands it code words of at most 30 bits (26 and an end of block),
+// one at a time or two of at most 56 bits together. A 64-bit accumulator
+// takes a pair in one Put. A 32-bit one, for 32-bit processors
 // without SSE2, takes at most 24 bits at a time and splits what is longer.
 // All writers write the same bytes.
 template <typename Bits>

@@ -346,8 +346,8 @@ Bytes WriteWith(const std::vector<CodeWord>& words) {
   Writer w;
   w.out = out.data();
   for (std::size_t i = 0; i < words.size(); ++i) {
-    // A pair where both are AC code words (at most 26 bits), as the coder pairs them.
-    if (i + 1 < words.size() && words[i].length <= 26 && words[i + 1].length <= 26 && i % 3 != 0) {
+    // Pairs of at most 56 bits, as the coder makes them.
+    if (i + 1 < words.size() && words[i].length + words[i + 1].length <= 56 && i % 3 != 0) {
       w.PutPair(words[i].word, words[i].length, words[i + 1].word, words[i + 1].length);
       ++i;
     } else {
