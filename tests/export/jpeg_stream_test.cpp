@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -152,6 +153,113 @@ TEST(JpegStream, HuffmanCodingOfRunsAndStuffing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(CodeBlocks(c.blocks), c.expected);
+  }
+}
+
+// The Huffman coding of blocks one bit at a time, with codes made from the
+// DHT segment's counts and symbols as T.81 Annex C makes them: the reference
+// for the coder on blocks of every density and zero pattern.
+class ReferenceCoder {
+ public:
+  ReferenceCoder() {
+    for (int t = 0; t < 4; ++t) {
+      const int at = kTables[t];
+      int code = 0, next_symbol = at + 17;
+      for (int length = 1; length <= 16; ++length, code <<= 1) {
+        for (int n = 0; n < kJpegHuffmanTables[at + length]; ++n) {
+          codes_[t][kJpegHuffmanTables[next_symbol++]] = {code++, length};
+        }
+      }
+    }
+  }
+
+  void Block(const int16_t* zigzag, int component) {
+    const int chroma = component == 0 ? 0 : 1;
+    const int diff = zigzag[0] - predictor_[component];
+    predictor_[component] = zigzag[0];
+    Value(diff, [&](int size) { return codes_[chroma][size]; });
+    int run = 0;
+    for (int k = 1; k < 64; ++k) {
+      if (zigzag[k] == 0) {
+        ++run;
+        continue;
+      }
+      for (; run >= 16; run -= 16) Put(codes_[2 + chroma][0xF0]);
+      Value(zigzag[k], [&](int size) { return codes_[2 + chroma][run * 16 + size]; });
+      run = 0;
+    }
+    if (run > 0) Put(codes_[2 + chroma][0x00]);
+  }
+
+  Bytes Finish() {
+    while (filled_ != 0) Bit(0);
+    return bytes_;
+  }
+
+ private:
+  struct Code {
+    int bits = 0, length = 0;
+  };
+  static constexpr int kTables[4] = {kJpegDhtDcLuminance, kJpegDhtDcChrominance, kJpegDhtAcLuminance,
+                                     kJpegDhtAcChrominance};
+
+  template <typename CodeOf>
+  void Value(int value, CodeOf code_of) {
+    int size = 0;
+    while ((std::abs(value) >> size) != 0) ++size;
+    Put(code_of(size));
+    const int extra = value < 0 ? value - 1 : value;
+    for (int b = size - 1; b >= 0; --b) Bit((extra >> b) & 1);
+  }
+  void Put(Code code) {
+    ASSERT_GT(code.length, 0) << "no code";
+    for (int b = code.length - 1; b >= 0; --b) Bit((code.bits >> b) & 1);
+  }
+  void Bit(int bit) {
+    byte_ = (byte_ << 1) | bit;
+    if (++filled_ < 8) return;
+    bytes_.push_back(static_cast<uint8_t>(byte_));
+    if (byte_ == 0xFF) bytes_.push_back(0x00);
+    byte_ = filled_ = 0;
+  }
+
+  Code codes_[4][256];
+  int predictor_[3] = {0, 0, 0};
+  int byte_ = 0, filled_ = 0;
+  Bytes bytes_;
+};
+
+TEST(JpegStream, CodesBlocksOfEveryDensityAsOneBitAtATime) {
+  uint32_t state = 5;
+  auto next = [&](uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  // Every count of coefficients kept, each at random places (so zero runs of
+  // every length, long ones among the sparse blocks), with values of every
+  // size category, and with both ends of the block kept or not.
+  std::vector<std::pair<std::vector<int16_t>, int>> blocks;
+  for (int n = 0; n < 2000; ++n) {
+    std::vector<int16_t> block(64, 0);
+    block[0] = static_cast<int16_t>(static_cast<int>(next(2048)) - 1024);
+    const uint32_t kept = next(65);
+    for (uint32_t i = 0; i < kept; ++i) {
+      const unsigned size = 1 + next(10);
+      const int magnitude = static_cast<int>((1u << (size - 1)) + next(1u << (size - 1)));
+      block[1 + next(63)] = static_cast<int16_t>(next(2) ? magnitude : -magnitude);
+    }
+    if (n % 7 == 0) block[63] = 0;
+    if (n % 11 == 0) block[63] = 1;
+    blocks.emplace_back(block, n % 4 < 2 ? 0 : n % 4 - 1);
+  }
+  for (std::size_t begin = 0; begin < blocks.size(); begin += 16) {
+    // CodeBlocks holds 4096 bytes, more than sixteen blocks can take (at most
+    // 63 code words of 26 bits each): sixteen at a time, each a stream of its own.
+    const std::vector<std::pair<std::vector<int16_t>, int>> some(
+        blocks.begin() + static_cast<std::ptrdiff_t>(begin), blocks.begin() + static_cast<std::ptrdiff_t>(begin + 16));
+    ReferenceCoder part;
+    for (const auto& [values, component] : some) part.Block(values.data(), component);
+    ASSERT_EQ(CodeBlocks(some), part.Finish()) << "blocks from " << begin;
   }
 }
 
