@@ -71,6 +71,9 @@ class PositionSet {
   bool Any() const { return (low_ | high_) != 0; }
   unsigned Count() const { return CountBits32(low_) + CountBits32(high_); }
   void Add(unsigned k) { (k < 32 ? low_ : high_) |= 1u << (k & 31); }
+  unsigned Highest() const {  // only when Any()
+    return high_ != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high_)) : 31 - static_cast<unsigned>(__builtin_clz(low_));
+  }
   unsigned TakeLowest() {  // only when Any()
     if (low_ != 0) {
       const unsigned k = static_cast<unsigned>(__builtin_ctz(low_));
@@ -98,6 +101,7 @@ class PositionSet {
     return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
   }
   void Add(unsigned k) { bits_ |= uint64_t{1} << k; }
+  unsigned Highest() const { return 63 - static_cast<unsigned>(__builtin_clzll(bits_)); }  // only when Any()
   unsigned TakeLowest() {  // only when Any()
     const unsigned k = static_cast<unsigned>(__builtin_ctzll(bits_));
     bits_ &= bits_ - 1;
@@ -120,7 +124,7 @@ inline uint32_t ExtraBits(int value, unsigned size) {
 }  // namespace
 
 JpegBlockCoder::JpegBlockCoder(uint8_t* out, const JpegQuantTables& tables)
-    : tables_(tables), quantise_pair_(JpegQuantisePairKernel()) {
+    : tables_(tables), quantise_pair_(JpegQuantisePairKernel()), code_dense_(JpegCodeDenseKernel()) {
   writer_.out = out;
 }
 
@@ -261,6 +265,25 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, b
       held = word(k, size, extra, held_length);
     }
   };
+  if (dense && code_dense_ != nullptr) {
+    JpegCodedPairs pairs;
+    if (code_dense_(coefficients, (uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size),
+                    dc_codes.length[dc_size] + dc_size, ac_codes, &pairs)) {
+      // Up to the pair of the last coefficient, with the end of block after it.
+      const PositionSet positions(nonzero);
+      last = positions.Any() ? positions.Highest() : 0;
+      const unsigned end = last / 2 + 1;
+      if (last != 63) {
+        pairs.words[end - 1] = (pairs.words[end - 1] << end_of_block_length) | end_of_block;
+        pairs.lengths[end - 1] += end_of_block_length;
+      }
+      for (unsigned i = 0; i < end; ++i) {
+        if (pairs.lengths[i] != 0) w.PutWide(pairs.words[i], static_cast<unsigned>(pairs.lengths[i]));
+      }
+      writer_ = w;
+      return;
+    }
+  }
   if (dense) {
     uint16_t sizes[64], extras[64];
     if (JpegPrepareDense(coefficients, sizes, extras)) {

@@ -102,6 +102,18 @@ struct JpegBitWriterOf {
 
   void PutWord(uint32_t word, unsigned length) { PutLong(word, length); }
 
+  // Adds up to 56 bits at once: two code words already joined.
+  void PutWide(const uint64_t& word, unsigned length) {
+    if constexpr (kWidth == 64) {
+      Put(word, length);
+    } else {
+      for (; length > kMaxBits; length -= kMaxBits) {
+        Put(static_cast<Bits>(word >> (length - kMaxBits)) & ((Bits{1} << kMaxBits) - 1), kMaxBits);
+      }
+      Put(static_cast<Bits>(word) & ((Bits{1} << length) - 1), length);
+    }
+  }
+
   void PutPair(uint32_t first, unsigned first_length, uint32_t second, unsigned second_length) {
     if (kWidth == 64 || first_length + second_length <= kMaxBits) {
       Put((static_cast<Bits>(first) << second_length) | second, first_length + second_length);
@@ -139,6 +151,13 @@ struct JpegBitWriterSse2 {
   void PutPair(uint32_t first, unsigned first_length, uint32_t second, unsigned second_length) {
     Add(first, first_length);
     Add(second, second_length);
+    Store();
+  }
+
+  void PutWide(const uint64_t& word, unsigned length) {
+    accumulator = _mm_or_si128(_mm_sll_epi64(accumulator, _mm_cvtsi32_si128(static_cast<int>(length))),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&word)));
+    count += length;
     Store();
   }
 
@@ -196,6 +215,20 @@ struct JpegZigzagBlock {
   unsigned count;
 };
 
+// A block's code words two by two, ready for the writer: pair i joins those
+// of zigzag positions 2i and 2i + 1 (the DC's at 0), the first one's bits
+// above; a coefficient that is zero adds none, so a pair of two is empty.
+struct JpegCodedPairs {
+  uint64_t words[32];
+  uint64_t lengths[32];
+};
+
+// Codes a block in zigzag order whose zero runs before a coefficient are all
+// shorter than sixteen, with the DC code word given and the AC codes packed
+// as the coder packs them; false when a run is longer.
+using JpegCodeDense = bool (*)(const int16_t* zigzag, uint32_t dc_word, unsigned dc_length, const uint32_t* ac_codes,
+                               JpegCodedPairs* pairs);
+
 // The level shift, forward DCT and quantisation of blocks a and b, each by
 // its reciprocals, into zigzag order.
 using JpegQuantisePair = void (*)(const int16_t* a, const int16_t* b, const uint16_t* reciprocal_a,
@@ -237,5 +270,6 @@ class JpegBlockCoder {
   JpegBitWriter writer_;
   const JpegQuantTables& tables_;
   JpegQuantisePair quantise_pair_;  // null where pairs go one block after the other
+  JpegCodeDense code_dense_;        // null where dense blocks go one coefficient at a time
   int16_t dc_pred_[3] = {0, 0, 0};
 };

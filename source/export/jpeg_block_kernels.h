@@ -30,6 +30,10 @@ void JpegQuantiseBlock(const int16_t* samples, const uint16_t* reciprocal, int16
 // once per coder.
 JpegQuantisePair JpegQuantisePairKernel();
 
+// The coding of dense blocks all positions at once, where this processor has
+// a way; null where it does not. Asked once per coder.
+JpegCodeDense JpegCodeDenseKernel();
+
 // Inline, from the form's header:
 //
 // uint64_t JpegNonZeroMask(const int16_t* coefficients);

@@ -20,6 +20,8 @@ void JpegQuantiseBlock(const int16_t* samples, const uint16_t* reciprocal, int16
 
 JpegQuantisePair JpegQuantisePairKernel() { return nullptr; }
 
+JpegCodeDense JpegCodeDenseKernel() { return nullptr; }
+
 const char* JpegBlockKernels() {
   return JpegBitWriter::kWidth == 64 ? "plain, 64-bit writer" : "plain, 32-bit writer";
 }

@@ -230,6 +230,90 @@ __attribute__((target("avx2,popcnt"))) void QuantisePairAvx2(const int16_t* a, c
   zigzag_b->count = 64 - static_cast<unsigned>(__builtin_popcount(zero_b[0]) + __builtin_popcount(zero_b[1]));
 }
 
+// Eight 16-bit values to 32 bits each.
+SNAPSRC_AVX2 inline __m256i Widen(const uint16_t* values) {
+  return _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(values)));
+}
+
+// A dense block coded all positions at once. For every position: the
+// nearest position before it that is not zero (a running maximum of the
+// positions that are not zero, the DC's counting as one), so its zero run;
+// its size category and extra bits as JpegPrepareDense makes them; its code
+// from the packed table (one load each: faster here than AVX2's gather); then
+// the code words joined two by two. In a 32-bit build this leaves the coder's
+// loop one write per pair, where coefficient by coefficient it runs out of
+// registers; in a 64-bit build it still saves a fifth of the coder's time.
+SNAPSRC_AVX2 bool CodeDenseAvx2(const int16_t* zigzag, uint32_t dc_word, unsigned dc_length, const uint32_t* ac_codes,
+                                JpegCodedPairs* pairs) {
+  alignas(16) uint16_t symbols[64], sizes[64], extras[64], kept[64];
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(126);
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  __m128i before = zero;  // the running maximum up to the previous vector, in every lane
+  __m128i too_long = zero;
+  for (int i = 0; i < 8; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zigzag + 8 * i));
+    // The AC coefficients that are not zero (the DC's lane is left out: its
+    // word is the one given, and it starts every run).
+    __m128i nonzero = _mm_xor_si128(_mm_cmpeq_epi16(v, zero), _mm_set1_epi16(-1));
+    if (i == 0) nonzero = _mm_and_si128(nonzero, _mm_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1));
+    const __m128i position = _mm_add_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(8 * i)));
+    __m128i latest = _mm_and_si128(nonzero, position);
+    latest = _mm_max_epi16(latest, _mm_slli_si128(latest, 2));
+    latest = _mm_max_epi16(latest, _mm_slli_si128(latest, 4));
+    latest = _mm_max_epi16(latest, _mm_slli_si128(latest, 8));
+    latest = _mm_max_epi16(latest, before);
+    const __m128i previous = _mm_alignr_epi8(latest, before, 14);  // one lane up, the one before coming in
+    before = _mm_shufflehi_epi16(latest, 0xFF);
+    before = _mm_unpackhi_epi64(before, before);
+    const __m128i run = _mm_sub_epi16(_mm_sub_epi16(position, previous), _mm_set1_epi16(1));
+    too_long = _mm_or_si128(too_long, _mm_and_si128(nonzero, _mm_cmpgt_epi16(run, _mm_set1_epi16(15))));
+
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    __m128i smear = _mm_or_si128(magnitude, _mm_srli_epi16(magnitude, 1));
+    smear = _mm_or_si128(smear, _mm_srli_epi16(smear, 2));
+    smear = _mm_or_si128(smear, _mm_srli_epi16(smear, 4));
+    smear = _mm_or_si128(smear, _mm_srli_epi16(smear, 8));
+    const __m128i lo = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpacklo_epi16(magnitude, zero)));
+    const __m128i hi = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpackhi_epi16(magnitude, zero)));
+    const __m128i size =
+        _mm_max_epi16(_mm_sub_epi16(_mm_packs_epi32(_mm_srli_epi32(lo, 23), _mm_srli_epi32(hi, 23)), bias), zero);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sizes + 8 * i), size);
+    _mm_store_si128(reinterpret_cast<__m128i*>(extras + 8 * i), _mm_xor_si128(magnitude, _mm_and_si128(smear, sign)));
+    // A zero's symbol is 0, inside the table; its word is dropped below.
+    _mm_store_si128(reinterpret_cast<__m128i*>(symbols + 8 * i),
+                    _mm_and_si128(nonzero, _mm_or_si128(_mm_slli_epi16(run, 4), size)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(kept + 8 * i), nonzero);
+  }
+  if (_mm_movemask_epi8(too_long) != 0) return false;
+
+  alignas(32) uint32_t looked_up[64];
+  for (int k = 0; k < 64; ++k) looked_up[k] = ac_codes[symbols[k]];
+  const __m256i low_half = _mm256_set1_epi64x(0xFFFFFFFF);
+  const __m256i low_byte = _mm256_set1_epi32(0xFF);
+  for (int g = 0; g < 8; ++g) {
+    const __m256i packed = _mm256_load_si256(reinterpret_cast<const __m256i*>(looked_up + 8 * g));
+    const __m256i size = Widen(sizes + 8 * g);
+    const __m256i keep = _mm256_cvtepi16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(kept + 8 * g)));
+    __m256i word = _mm256_and_si256(
+        keep, _mm256_or_si256(_mm256_sllv_epi32(_mm256_srli_epi32(packed, 8), size), Widen(extras + 8 * g)));
+    __m256i length = _mm256_and_si256(keep, _mm256_add_epi32(_mm256_and_si256(packed, low_byte), size));
+    if (g == 0) {
+      word = _mm256_blend_epi32(word, _mm256_set1_epi32(static_cast<int>(dc_word)), 1);
+      length = _mm256_blend_epi32(length, _mm256_set1_epi32(static_cast<int>(dc_length)), 1);
+    }
+    // Each 64-bit lane: the even position's word below, the odd one's above.
+    const __m256i odd_length = _mm256_srli_epi64(length, 32);
+    const __m256i joined =
+        _mm256_or_si256(_mm256_sllv_epi64(_mm256_and_si256(word, low_half), odd_length), _mm256_srli_epi64(word, 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs->words + 4 * g), joined);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs->lengths + 4 * g),
+                        _mm256_add_epi64(_mm256_and_si256(length, low_half), odd_length));
+  }
+  return true;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -264,12 +348,14 @@ void JpegQuantiseBlock(const int16_t* samples, const uint16_t* reciprocal, int16
 
 JpegQuantisePair JpegQuantisePairKernel() { return HasAvx2() ? QuantisePairAvx2 : nullptr; }
 
+JpegCodeDense JpegCodeDenseKernel() { return HasAvx2() ? CodeDenseAvx2 : nullptr; }
+
 const char* JpegBlockKernels() {
 #if defined(__i386__)
-  return HasAvx2() ? "avx2 pairs, 64-bit writer in sse2" : "sse2, 64-bit writer in sse2";
+  return HasAvx2() ? "avx2 pairs and dense blocks, 64-bit writer in sse2" : "sse2, 64-bit writer in sse2";
 #else
   constexpr bool kWide = JpegBitWriter::kWidth == 64;
-  if (HasAvx2()) return kWide ? "avx2 pairs, 64-bit writer" : "avx2 pairs, 32-bit writer";
+  if (HasAvx2()) return kWide ? "avx2 pairs and dense blocks, 64-bit writer" : "avx2 pairs and dense blocks, 32-bit writer";
   return kWide ? "sse2, 64-bit writer" : "sse2, 32-bit writer";
 #endif
 }
