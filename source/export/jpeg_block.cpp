@@ -48,15 +48,6 @@ void ForwardDctPlain(int16_t* block) {
 
 namespace {
 
-// Inline, as the plain x86 instruction set has no population count and the
-// library call costs more than this.
-inline unsigned CountBits32(uint32_t x) {
-  x = x - ((x >> 1) & 0x55555555u);
-  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-  return (x * 0x01010101u) >> 24;
-}
-
 // A set of a block's 64 coefficient positions, taken out lowest first. On a
 // 32-bit processor it is two words of its own: kept as one 64-bit value, the
 // compiler holds it in a vector register and moves its halves through the
@@ -69,7 +60,7 @@ class PositionSet {
       : low_(static_cast<uint32_t>(bits)), high_(static_cast<uint32_t>(bits >> 32)) {}
   uint64_t Bits() const { return low_ | uint64_t{high_} << 32; }
   bool Any() const { return (low_ | high_) != 0; }
-  unsigned Count() const { return CountBits32(low_) + CountBits32(high_); }
+  unsigned Count() const { return CountBits(low_) + CountBits(high_); }
   void Add(unsigned k) { (k < 32 ? low_ : high_) |= 1u << (k & 31); }
   unsigned Highest() const {  // only when Any()
     return high_ != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high_)) : 31 - static_cast<unsigned>(__builtin_clz(low_));
@@ -86,6 +77,15 @@ class PositionSet {
   }
 
  private:
+  // Inline, as the plain x86 instruction set has no population count and the
+  // library call costs more than this.
+  static unsigned CountBits(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+  }
+
   uint32_t low_, high_;
 };
 #else

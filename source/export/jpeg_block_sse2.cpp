@@ -238,7 +238,7 @@ SNAPSRC_AVX2 inline __m256i Widen(const uint16_t* values) {
 // A dense block coded all positions at once. For every position: the
 // nearest position before it that is not zero (a running maximum of the
 // positions that are not zero, the DC's counting as one), so its zero run;
-// its size category and extra bits as JpegPrepareDense makes them; its code
+// its size category and extra bits; its code
 // from the packed table (one load each: faster here than AVX2's gather); then
 // the code words joined two by two. In a 32-bit build this leaves the coder's
 // loop one write per pair, where coefficient by coefficient it runs out of
@@ -247,7 +247,6 @@ SNAPSRC_AVX2 bool CodeDenseAvx2(const int16_t* zigzag, uint32_t dc_word, unsigne
                                 JpegCodedPairs* pairs) {
   alignas(16) uint16_t symbols[64], sizes[64], extras[64], kept[64];
   const __m128i zero = _mm_setzero_si128();
-  const __m128i bias = _mm_set1_epi16(126);
   const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   __m128i before = zero;  // the running maximum up to the previous vector, in every lane
   __m128i too_long = zero;
@@ -269,18 +268,10 @@ SNAPSRC_AVX2 bool CodeDenseAvx2(const int16_t* zigzag, uint32_t dc_word, unsigne
     const __m128i run = _mm_sub_epi16(_mm_sub_epi16(position, previous), _mm_set1_epi16(1));
     too_long = _mm_or_si128(too_long, _mm_and_si128(nonzero, _mm_cmpgt_epi16(run, _mm_set1_epi16(15))));
 
-    const __m128i sign = _mm_srai_epi16(v, 15);
-    const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
-    __m128i smear = _mm_or_si128(magnitude, _mm_srli_epi16(magnitude, 1));
-    smear = _mm_or_si128(smear, _mm_srli_epi16(smear, 2));
-    smear = _mm_or_si128(smear, _mm_srli_epi16(smear, 4));
-    smear = _mm_or_si128(smear, _mm_srli_epi16(smear, 8));
-    const __m128i lo = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpacklo_epi16(magnitude, zero)));
-    const __m128i hi = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpackhi_epi16(magnitude, zero)));
-    const __m128i size =
-        _mm_max_epi16(_mm_sub_epi16(_mm_packs_epi32(_mm_srli_epi32(lo, 23), _mm_srli_epi32(hi, 23)), bias), zero);
+    __m128i size, extra;
+    JpegSizesAndExtras(v, &size, &extra);
     _mm_store_si128(reinterpret_cast<__m128i*>(sizes + 8 * i), size);
-    _mm_store_si128(reinterpret_cast<__m128i*>(extras + 8 * i), _mm_xor_si128(magnitude, _mm_and_si128(smear, sign)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(extras + 8 * i), extra);
     // A zero's symbol is 0, inside the table; its word is dropped below.
     _mm_store_si128(reinterpret_cast<__m128i*>(symbols + 8 * i),
                     _mm_and_si128(nonzero, _mm_or_si128(_mm_slli_epi16(run, 4), size)));
