@@ -63,7 +63,8 @@ class PositionSet {
   unsigned Count() const { return CountBits(low_) + CountBits(high_); }
   void Add(unsigned k) { (k < 32 ? low_ : high_) |= 1u << (k & 31); }
   unsigned Highest() const {  // only when Any()
-    return high_ != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high_)) : 31 - static_cast<unsigned>(__builtin_clz(low_));
+    if (high_ != 0) return 63 - static_cast<unsigned>(__builtin_clz(high_));
+    return 31 - static_cast<unsigned>(__builtin_clz(low_));
   }
   unsigned TakeLowest() {  // only when Any()
     if (low_ != 0) {

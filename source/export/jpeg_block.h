@@ -175,7 +175,9 @@ struct JpegBitWriterSse2 {
   }
 
   // The pending bits, first bit highest.
-  __m128i PendingVector() const { return _mm_sll_epi64(accumulator, _mm_cvtsi32_si128(static_cast<int>(64 - count))); }
+  __m128i PendingVector() const {
+    return _mm_sll_epi64(accumulator, _mm_cvtsi32_si128(static_cast<int>(64 - count)));
+  }
   uint64_t Pending() const {
     uint64_t value;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&value), PendingVector());
@@ -189,7 +191,8 @@ struct JpegBitWriterSse2 {
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(value, _mm_set1_epi8(-1))) == 0) [[likely]] {
       // Big-endian: the four 16-bit words reversed, then the bytes of each.
       const __m128i words = _mm_shufflelo_epi16(value, 0x1B);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_srli_epi16(words, 8), _mm_slli_epi16(words, 8)));
+      const __m128i big_endian = _mm_or_si128(_mm_srli_epi16(words, 8), _mm_slli_epi16(words, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), big_endian);
       out += bytes;
     } else {
       out = WriteStuffedBytes(out, Pending(), bytes);

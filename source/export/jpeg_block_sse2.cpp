@@ -346,7 +346,9 @@ const char* JpegBlockKernels() {
   return HasAvx2() ? "avx2 pairs and dense blocks, 64-bit writer in sse2" : "sse2, 64-bit writer in sse2";
 #else
   constexpr bool kWide = JpegBitWriter::kWidth == 64;
-  if (HasAvx2()) return kWide ? "avx2 pairs and dense blocks, 64-bit writer" : "avx2 pairs and dense blocks, 32-bit writer";
+  if (HasAvx2()) {
+    return kWide ? "avx2 pairs and dense blocks, 64-bit writer" : "avx2 pairs and dense blocks, 32-bit writer";
+  }
   return kWide ? "sse2, 64-bit writer" : "sse2, 32-bit writer";
 #endif
 }

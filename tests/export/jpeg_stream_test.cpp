@@ -456,7 +456,12 @@ Bytes WriteWith(const std::vector<CodeWord>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     // Pairs of at most 56 bits, as the coder makes them.
     if (i + 1 < words.size() && words[i].length + words[i + 1].length <= 56 && i % 3 != 0) {
-      w.PutPair(words[i].word, words[i].length, words[i + 1].word, words[i + 1].length);
+      if (i % 3 == 1) {
+        w.PutPair(words[i].word, words[i].length, words[i + 1].word, words[i + 1].length);
+      } else {  // as the dense blocks' pairs come, already joined
+        const uint64_t joined = (uint64_t{words[i].word} << words[i + 1].length) | words[i + 1].word;
+        w.PutWide(joined, words[i].length + words[i + 1].length);
+      }
       ++i;
     } else {
       w.PutWord(words[i].word, words[i].length);
@@ -566,7 +571,9 @@ Bytes CodeNoiseWithStackSkew(unsigned skew) {
 TEST(JpegStream, CodesTheSameWhateverTheCallersStackAlignment) {
   const Bytes aligned = CodeNoiseWithStackSkew(0);
   ASSERT_GT(aligned.size(), 100u);
-  for (unsigned skew : {4u, 8u, 12u}) EXPECT_EQ(CodeNoiseWithStackSkew(skew), aligned) << "stack " << skew << " bytes off";
+  for (unsigned skew : {4u, 8u, 12u}) {
+    EXPECT_EQ(CodeNoiseWithStackSkew(skew), aligned) << "stack " << skew << " bytes off";
+  }
 }
 
 }  // namespace
