@@ -139,8 +139,8 @@ void JpegBlockCoder::CodePair(const int16_t* a, int component_a, const int16_t* 
   if (quantise_pair_ != nullptr) {
     JpegZigzagBlock zigzag_a, zigzag_b;
     quantise_pair_(a, b, Reciprocal(component_a), Reciprocal(component_b), &zigzag_a, &zigzag_b);
-    CodeZigzag(zigzag_a.coefficients, zigzag_a.nonzero, zigzag_a.count > 24, component_a);
-    CodeZigzag(zigzag_b.coefficients, zigzag_b.nonzero, zigzag_b.count > 24, component_b);
+    CodeZigzag(zigzag_a.coefficients, zigzag_a.nonzero, zigzag_a.count > kJpegDenseAbove, component_a);
+    CodeZigzag(zigzag_b.coefficients, zigzag_b.nonzero, zigzag_b.count > kJpegDenseAbove, component_b);
     return;
   }
   Code(a, component_a);
@@ -152,7 +152,7 @@ void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
   // only those move, and only the positions in the mask are ever read.
   int16_t coefficients[64];
   const uint64_t natural = JpegNonZeroMask(quantised);
-  const bool dense = PositionSet(natural).Count() > 24;
+  const bool dense = PositionSet(natural).Count() > kJpegDenseAbove;
   uint64_t zigzag;
   if (!dense) {
     PositionSet positions(1);
@@ -174,7 +174,7 @@ void JpegBlockCoder::CodeQuantised(const int16_t* quantised, int component) {
 
 void JpegBlockCoder::CodeCoefficients(const int16_t* coefficients, int component) {
   const uint64_t nonzero = JpegNonZeroMask(coefficients);
-  CodeZigzag(coefficients, nonzero, PositionSet(nonzero).Count() > 24, component);
+  CodeZigzag(coefficients, nonzero, PositionSet(nonzero).Count() > kJpegDenseAbove, component);
 }
 
 namespace {
@@ -208,6 +208,10 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, b
   const int16_t diff = static_cast<int16_t>(coefficients[0] - dc_pred_[component]);
   dc_pred_[component] = coefficients[0];
   const unsigned dc_size = SizeOf(static_cast<unsigned>(diff < 0 ? -diff : diff));
+  // The DC code word, made where it is used: made here, it stays live over the
+  // coder's loop, one register too many in a 32-bit build.
+  auto dc_word = [&] { return (uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size); };
+  auto dc_length = [&] { return dc_codes.length[dc_size] + dc_size; };
 
   // The DC code word, then those of the coefficients that are not zero, in
   // zigzag order (the gaps between them are the zero runs), the last one with
@@ -235,8 +239,8 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, b
     PositionSet positions(nonzero);
     // One word is always held back to be paired with the next: at most 22
     // bits of DC, 26 of AC or 11 of a zero run, held with up to 30 more.
-    uint32_t held = (uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size);
-    unsigned held_length = dc_codes.length[dc_size] + dc_size;
+    uint32_t held = dc_word();
+    unsigned held_length = dc_length();
     unsigned size, length;
     uint32_t extra;
     for (;;) {
@@ -268,8 +272,7 @@ void JpegBlockCoder::CodeZigzag(const int16_t* coefficients, uint64_t nonzero, b
   };
   if (dense && code_dense_ != nullptr) {
     JpegCodedPairs pairs;
-    if (code_dense_(coefficients, (uint32_t{dc_codes.code[dc_size]} << dc_size) | ExtraBits(diff, dc_size),
-                    dc_codes.length[dc_size] + dc_size, ac_codes, &pairs)) {
+    if (code_dense_(coefficients, dc_word(), dc_length(), ac_codes, &pairs)) {
       // Up to the pair of the last coefficient, with the end of block after it.
       const PositionSet positions(nonzero);
       last = positions.Any() ? positions.Highest() : 0;

@@ -210,6 +210,10 @@ using JpegBitWriter = JpegBitWriterOf<uint32_t>;
 using JpegBitWriter = JpegBitWriterOf<uint64_t>;
 #endif
 
+// A block that keeps more coefficients than this is dense: it is coded from
+// all 64 at once; fewer go one coefficient at a time.
+inline constexpr unsigned kJpegDenseAbove = 24;
+
 // A block in zigzag order, with bit k of `nonzero` set where coefficient k
 // is not zero and `count` of them.
 struct JpegZigzagBlock {
@@ -266,8 +270,8 @@ class JpegBlockCoder {
 
   // Codes the coefficients whose bits are set in `nonzero` (bit k for zigzag
   // position k); the others are zero and are not read, except the DC. A
-  // `dense` block (more than 24 set) is coded from all 64 at once, so all 64
-  // must be there.
+  // `dense` block (more than kJpegDenseAbove set) is coded from all 64 at
+  // once, so all 64 must be there.
   void CodeZigzag(const int16_t* coefficients, uint64_t nonzero, bool dense, int component);
 
   JpegBitWriter writer_;

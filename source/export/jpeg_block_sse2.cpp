@@ -179,8 +179,8 @@ constexpr ZigzagShuffles MakeZigzagShuffles() {
 constexpr ZigzagShuffles kZigzagShuffle = MakeZigzagShuffles();
 
 // Level shift, DCT and quantisation of blocks a and b, as Code does them, and
-// the zigzag order with the masks of what is not zero.
-// Every processor with AVX2 counts bits in one instruction.
+// the zigzag order with the masks of what is not zero and their counts
+// (every processor with AVX2 counts bits in one instruction).
 __attribute__((target("avx2,popcnt"))) void QuantisePairAvx2(const int16_t* a, const int16_t* b,
                                                               const uint16_t* reciprocal_a,
                                                               const uint16_t* reciprocal_b, JpegZigzagBlock* zigzag_a,
@@ -235,14 +235,14 @@ SNAPSRC_AVX2 inline __m256i Widen(const uint16_t* values) {
   return _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(values)));
 }
 
-// A dense block coded all positions at once. For every position: the
-// nearest position before it that is not zero (a running maximum of the
-// positions that are not zero, the DC's counting as one), so its zero run;
-// its size category and extra bits; its code
-// from the packed table (one load each: faster here than AVX2's gather); then
-// the code words joined two by two. In a 32-bit build this leaves the coder's
-// loop one write per pair, where coefficient by coefficient it runs out of
-// registers; in a 64-bit build it still saves a fifth of the coder's time.
+// A dense block coded all positions at once. For every position: the nearest
+// position before it that is not zero (a running maximum of the positions
+// that are not zero, the DC's counting as one), so its zero run; its size
+// category and extra bits; its code from the packed table (one load each:
+// faster here than AVX2's gather); then the code words joined two by two. In
+// a 32-bit build this leaves the coder's loop one write per pair, where
+// coefficient by coefficient it runs out of registers; in a 64-bit build it
+// still saves a fifth of the coder's time.
 SNAPSRC_AVX2 bool CodeDenseAvx2(const int16_t* zigzag, uint32_t dc_word, unsigned dc_length, const uint32_t* ac_codes,
                                 JpegCodedPairs* pairs) {
   alignas(16) uint16_t symbols[64], sizes[64], extras[64], kept[64];
